@@ -1,0 +1,1 @@
+// Keeps the shared bench library non-empty before any generator exists.

@@ -1,0 +1,19 @@
+#!/usr/bin/env bash
+# Installs every Debian package the program, its tests and its benchmarks need.
+set -euo pipefail
+paquetes=(
+  cmake g++ make pkg-config ccache
+  qt6-base-dev qt6-translations-l10n qt6-qpa-plugins
+  libsqlite3-dev libhpdf-dev libsodium-dev
+  libpoppler-cpp-dev libgtest-dev libgmock-dev libbenchmark-dev
+  fonts-noto-color-emoji fonts-liberation2
+)
+faltan=()
+for p in "${paquetes[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || faltan+=("$p")
+done
+if [ ${#faltan[@]} -gt 0 ]; then
+  SUDO=""; [ "$(id -u)" -eq 0 ] || SUDO="sudo"
+  $SUDO apt-get update -q
+  DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -q "${faltan[@]}"
+fi

@@ -1,0 +1,44 @@
+#include "core/dinero.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+
+std::string texto_dinero(double monto)
+{
+    if (std::isnan(monto)) return "nan";
+    if (std::isinf(monto)) return monto > 0 ? "inf" : "-inf";
+    const double magnitud = std::fabs(monto);
+    const bool exponente = magnitud != 0.0 && (magnitud >= 1e16 || magnitud < 1e-4);
+    char buf[64];
+    auto [fin, ec] = exponente
+        ? std::to_chars(buf, buf + sizeof buf, monto, std::chars_format::scientific)
+        : std::to_chars(buf, buf + sizeof buf, monto, std::chars_format::fixed);
+    std::string s(buf, fin);
+    // to_chars already writes the exponent as e+16 / e-05.
+    if (!exponente && s.find('.') == std::string::npos) s += ".0";
+    return s;
+}
+
+std::string dos_decimales(double monto)
+{
+    char buf[512];
+    std::snprintf(buf, sizeof buf, "%.2f", monto);
+    return buf;
+}
+
+std::string con_miles(double monto)
+{
+    std::string base = dos_decimales(monto);
+    const bool negativo = !base.empty() && base[0] == '-';
+    std::string cifras = base.substr(negativo ? 1 : 0);
+    const auto punto = cifras.find('.');
+    std::string entera = cifras.substr(0, punto);
+    std::string resto = punto == std::string::npos ? "" : cifras.substr(punto);
+    std::string agrupada;
+    for (std::size_t i = 0; i < entera.size(); ++i) {
+        if (i > 0 && (entera.size() - i) % 3 == 0) agrupada += ',';
+        agrupada += entera[i];
+    }
+    return (negativo ? "-" : "") + agrupada + resto;
+}

@@ -1,0 +1,15 @@
+#pragma once
+// The three text forms of a money amount.
+
+#include <string>
+
+// Shortest text that reads back as the same double, always with a fractional
+// part: 5.0, 2.5, 0.1; exponent form at or above 1e16 or below 1e-4
+// (1e+16, 1e-05).
+std::string texto_dinero(double monto);
+
+// Two decimals: 12.50.
+std::string dos_decimales(double monto);
+
+// Two decimals with a comma between thousands: 1,234.50, -1,234.50.
+std::string con_miles(double monto);

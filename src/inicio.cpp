@@ -1,0 +1,3 @@
+#include "inicio.h"
+
+int ejecutar_programa(int, char**) { return 0; }

@@ -1,0 +1,3 @@
+#include "inicio.h"
+
+int main(int argc, char** argv) { return ejecutar_programa(argc, argv); }

@@ -1,0 +1,249 @@
+#include "store.h"
+
+#include <sqlite3.h>
+
+#include <cstdio>
+#include <iostream>
+
+ErrorBD::ErrorBD(const std::string& mensaje, int codigo)
+    : std::runtime_error(mensaje), codigo_(codigo) {}
+
+std::string texto(const Valor& v)
+{
+    if (auto s = std::get_if<std::string>(&v)) return *s;
+    if (auto i = std::get_if<long long>(&v)) return std::to_string(*i);
+    if (auto d = std::get_if<double>(&v)) {
+        char buf[64];
+        std::snprintf(buf, sizeof buf, "%.15g", *d);
+        return buf;
+    }
+    return {};
+}
+
+double real(const Valor& v)
+{
+    if (auto d = std::get_if<double>(&v)) return *d;
+    if (auto i = std::get_if<long long>(&v)) return static_cast<double>(*i);
+    if (auto s = std::get_if<std::string>(&v)) return std::strtod(s->c_str(), nullptr);
+    return 0.0;
+}
+
+long long entero(const Valor& v)
+{
+    if (auto i = std::get_if<long long>(&v)) return *i;
+    if (auto d = std::get_if<double>(&v)) return static_cast<long long>(*d);
+    if (auto s = std::get_if<std::string>(&v)) return std::strtoll(s->c_str(), nullptr, 10);
+    return 0;
+}
+
+bool es_nulo(const Valor& v) { return std::holds_alternative<std::monostate>(v); }
+
+namespace {
+
+[[noreturn]] void fallar(sqlite3* db, int codigo)
+{
+    throw ErrorBD(db ? sqlite3_errmsg(db) : sqlite3_errstr(codigo), codigo);
+}
+
+bool solo_espacios(const char* resto)
+{
+    for (; resto && *resto; ++resto)
+        if (*resto != ' ' && *resto != '\n' && *resto != '\t' && *resto != '\r' && *resto != ';')
+            return false;
+    return true;
+}
+
+}  // namespace
+
+Sentencia::Sentencia(sqlite3* db, std::string_view sql) : db_(db)
+{
+    const char* resto = nullptr;
+    int rc = sqlite3_prepare_v2(db_, sql.data(), static_cast<int>(sql.size()), &stmt_, &resto);
+    if (rc != SQLITE_OK) fallar(db_, rc);
+    if (!solo_espacios(resto) && resto < sql.data() + sql.size())
+        throw ErrorBD("You can only execute one statement at a time.", SQLITE_MISUSE);
+}
+
+Sentencia::~Sentencia() { sqlite3_finalize(stmt_); }
+
+void Sentencia::enlazar(const Parametros& params)
+{
+    for (int i = 0; i < static_cast<int>(params.size()); ++i) {
+        const Valor& v = params[i];
+        int rc = SQLITE_OK;
+        if (auto e = std::get_if<long long>(&v))
+            rc = sqlite3_bind_int64(stmt_, i + 1, *e);
+        else if (auto d = std::get_if<double>(&v))
+            rc = sqlite3_bind_double(stmt_, i + 1, *d);
+        else if (auto s = std::get_if<std::string>(&v))
+            rc = sqlite3_bind_text(stmt_, i + 1, s->data(), static_cast<int>(s->size()), SQLITE_TRANSIENT);
+        else
+            rc = sqlite3_bind_null(stmt_, i + 1);
+        if (rc != SQLITE_OK) fallar(db_, rc);
+    }
+}
+
+Filas Sentencia::todas()
+{
+    Filas filas;
+    if (!stmt_) return filas;  // blank statement text
+    const int columnas = sqlite3_column_count(stmt_);
+    for (;;) {
+        int rc = sqlite3_step(stmt_);
+        if (rc == SQLITE_DONE) break;
+        if (rc != SQLITE_ROW) fallar(db_, rc);
+        Fila fila;
+        fila.reserve(columnas);
+        for (int c = 0; c < columnas; ++c) {
+            switch (sqlite3_column_type(stmt_, c)) {
+            case SQLITE_INTEGER: fila.emplace_back(static_cast<long long>(sqlite3_column_int64(stmt_, c))); break;
+            case SQLITE_FLOAT: fila.emplace_back(sqlite3_column_double(stmt_, c)); break;
+            case SQLITE_NULL: fila.emplace_back(std::monostate{}); break;
+            default: {
+                auto p = reinterpret_cast<const char*>(sqlite3_column_text(stmt_, c));
+                fila.emplace_back(std::string(p, sqlite3_column_bytes(stmt_, c)));
+            }
+            }
+        }
+        filas.push_back(std::move(fila));
+    }
+    return filas;
+}
+
+Conexion::Conexion(const std::string& ruta, int espera_ms)
+{
+    int rc = sqlite3_open_v2(ruta.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    if (rc != SQLITE_OK) {
+        std::string mensaje = db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(rc);
+        sqlite3_close(db_);
+        db_ = nullptr;
+        throw ErrorBD(mensaje, rc);
+    }
+    sqlite3_busy_timeout(db_, espera_ms);
+}
+
+Conexion::~Conexion() { sqlite3_close(db_); }
+
+Filas Conexion::ejecutar(std::string_view sql, const Parametros& params)
+{
+    Sentencia s(db_, sql);
+    s.enlazar(params);
+    return s.todas();
+}
+
+Transaccion::Transaccion(Conexion& c) : c_(c) { c_.ejecutar("BEGIN IMMEDIATE"); }
+
+Transaccion::~Transaccion()
+{
+    if (abierta_) sqlite3_exec(c_.crudo(), "ROLLBACK", nullptr, nullptr, nullptr);
+}
+
+void Transaccion::confirmar()
+{
+    c_.ejecutar("COMMIT");
+    abierta_ = false;
+}
+
+namespace {
+
+const char* const TABLAS[] = {
+    "CREATE TABLE IF NOT EXISTS pagos ("
+    "id INTEGER PRIMARY KEY AUTOINCREMENT, tipo TEXT, monto REAL, fecha TEXT)",
+    "CREATE TABLE IF NOT EXISTS cierres_caja ("
+    "fecha TEXT PRIMARY KEY, total REAL, horario_ultimo_cierre TEXT)",
+    "CREATE TABLE IF NOT EXISTS usuarios ("
+    "id INTEGER PRIMARY KEY AUTOINCREMENT, usuario TEXT UNIQUE, contraseña TEXT, rol TEXT)",
+    "CREATE TABLE IF NOT EXISTS categorias ("
+    "id INTEGER PRIMARY KEY AUTOINCREMENT, nombre TEXT UNIQUE)",
+    "CREATE TABLE IF NOT EXISTS productos ("
+    "id INTEGER PRIMARY KEY AUTOINCREMENT, nombre TEXT, precio REAL, categoria_id INTEGER, "
+    "FOREIGN KEY (categoria_id) REFERENCES categorias (id))",
+    "CREATE TABLE IF NOT EXISTS mesas ("
+    "id INTEGER PRIMARY KEY AUTOINCREMENT, numero TEXT UNIQUE, pos_x INTEGER, pos_y INTEGER, "
+    "ancho INTEGER DEFAULT 80, alto INTEGER DEFAULT 50, sector TEXT DEFAULT 'Salón', "
+    "estado TEXT DEFAULT 'libre')",
+};
+
+// asegurar_tabla_pedidos
+const char* const TABLA_PEDIDOS =
+    "CREATE TABLE IF NOT EXISTS pedidos_mesa ("
+    "id INTEGER PRIMARY KEY AUTOINCREMENT, mesa INTEGER, producto TEXT, precio REAL)";
+
+// Indexes keep the day lookups and the table lookups fast on large files;
+// they add no table or column.
+const char* const INDICES[] = {
+    "CREATE INDEX IF NOT EXISTS idx_pagos_fecha ON pagos (fecha)",
+    "CREATE INDEX IF NOT EXISTS idx_pedidos_mesa_mesa ON pedidos_mesa (mesa)",
+    "CREATE INDEX IF NOT EXISTS idx_productos_categoria ON productos (categoria_id)",
+};
+
+bool tiene_columna(Conexion& c, const char* tabla, const char* columna)
+{
+    // PRAGMA arguments cannot be bound; the table names here are constants.
+    for (const Fila& f : c.ejecutar(std::string("PRAGMA table_info(") + tabla + ")"))
+        if (texto(f.at(1)) == columna) return true;
+    return false;
+}
+
+void asegurar_columna_ventas(Conexion& c)
+{
+    if (!tiene_columna(c, "productos", "ventas"))
+        c.ejecutar("ALTER TABLE productos ADD COLUMN ventas INTEGER DEFAULT 0");
+}
+
+void asegurar_columnas_mesas(Conexion& c)
+{
+    if (!tiene_columna(c, "mesas", "descuento"))
+        c.ejecutar("ALTER TABLE mesas ADD COLUMN descuento INTEGER DEFAULT 0");
+    if (!tiene_columna(c, "mesas", "observacion"))
+        c.ejecutar("ALTER TABLE mesas ADD COLUMN observacion TEXT DEFAULT ''");
+}
+
+}  // namespace
+
+void crear_y_actualizar_tablas(Conexion& c)
+{
+    Transaccion t(c);
+    for (const char* sql : TABLAS) c.ejecutar(sql);
+    c.ejecutar(TABLA_PEDIDOS);
+    asegurar_columna_ventas(c);
+    asegurar_columnas_mesas(c);
+    for (const char* sql : INDICES) c.ejecutar(sql);
+    t.confirmar();
+}
+
+namespace {
+
+Resultado fallo(std::string_view prefijo, const ErrorBD& e)
+{
+    std::cout << prefijo << e.what() << std::endl;
+    return {false, {}, e.what()};
+}
+
+}  // namespace
+
+Resultado ejecutar_consulta(const std::string& db_path, std::string_view sql,
+                            const Parametros& params, std::string_view prefijo)
+{
+    Conexion c(db_path, ESPERA_CONSULTA_MS);
+    try {
+        return {true, c.ejecutar(sql, params), {}};
+    } catch (const ErrorBD& e) {
+        return fallo(prefijo, e);
+    }
+}
+
+Resultado ejecutar_en_transaccion(const std::string& db_path, const std::vector<Paso>& pasos,
+                                  std::string_view prefijo)
+{
+    Conexion c(db_path, ESPERA_CONSULTA_MS);
+    try {
+        Transaccion t(c);
+        Filas ultimas;
+        for (const Paso& p : pasos) ultimas = c.ejecutar(p.sql, p.params);
+        t.confirmar();
+        return {true, std::move(ultimas), {}};
+    } catch (const ErrorBD& e) {
+        return fallo(prefijo, e);
+    }
+}

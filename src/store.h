@@ -1,0 +1,116 @@
+#pragma once
+// Small RAII layer over the SQLite C API, the schema set-up and the query
+// routine that both main windows use.
+
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+// A value as SQLite stores it: null, integer, real or text.
+using Valor = std::variant<std::monostate, long long, double, std::string>;
+using Fila = std::vector<Valor>;
+using Filas = std::vector<Fila>;
+using Parametros = std::vector<Valor>;
+
+// A failure reported by SQLite; what() is SQLite's own message.
+class ErrorBD : public std::runtime_error {
+public:
+    ErrorBD(const std::string& mensaje, int codigo);
+    int codigo() const { return codigo_; }
+
+private:
+    int codigo_;
+};
+
+// Readers that follow SQLite's own conversions between storage classes.
+std::string texto(const Valor& v);
+double real(const Valor& v);
+long long entero(const Valor& v);
+bool es_nulo(const Valor& v);
+
+// How long a connection waits for another program instance's lock.
+constexpr int ESPERA_CONEXION_MS = 5000;
+constexpr int ESPERA_CONSULTA_MS = 20000;
+
+class Sentencia {
+public:
+    Sentencia(sqlite3* db, std::string_view sql);
+    ~Sentencia();
+    Sentencia(const Sentencia&) = delete;
+    Sentencia& operator=(const Sentencia&) = delete;
+
+    void enlazar(const Parametros& params);
+    // Steps through every row; returns them with the selected columns in order.
+    Filas todas();
+
+private:
+    sqlite3* db_;
+    sqlite3_stmt* stmt_ = nullptr;
+};
+
+// One open database connection, closed when the object goes away.
+// Opening creates the file when missing; it never creates folders.
+class Conexion {
+public:
+    explicit Conexion(const std::string& ruta, int espera_ms = ESPERA_CONEXION_MS);
+    ~Conexion();
+    Conexion(const Conexion&) = delete;
+    Conexion& operator=(const Conexion&) = delete;
+
+    Filas ejecutar(std::string_view sql, const Parametros& params = {});
+    sqlite3* crudo() const { return db_; }
+
+private:
+    sqlite3* db_ = nullptr;
+};
+
+// BEGIN IMMEDIATE on construction; rolled back on destruction unless
+// confirmar() was called. Writers take the lock up front so a second
+// program instance waits at the start instead of failing half-way.
+class Transaccion {
+public:
+    explicit Transaccion(Conexion& c);
+    ~Transaccion();
+    Transaccion(const Transaccion&) = delete;
+    Transaccion& operator=(const Transaccion&) = delete;
+    void confirmar();
+
+private:
+    Conexion& c_;
+    bool abierta_ = true;
+};
+
+// Creates the seven tables when missing and adds the later columns.
+void crear_y_actualizar_tablas(Conexion& c);
+
+// Outcome of one call of the query routine.
+struct Resultado {
+    bool ok = false;
+    Filas filas;
+    std::string error;
+};
+
+// One statement with its parameters, for the grouped form below.
+struct Paso {
+    std::string sql;
+    Parametros params;
+};
+
+// The query routine: opens the file for one statement with a 20 s busy
+// timeout, fetches every row, commits and closes. A failure while executing
+// or committing prints "{prefijo}{error}" on standard output and comes back
+// as ok=false with no rows. A file that cannot be opened at all throws
+// ErrorBD and prints nothing.
+Resultado ejecutar_consulta(const std::string& db_path, std::string_view sql,
+                            const Parametros& params, std::string_view prefijo);
+
+// Same contract, for several statements that must land together or not at
+// all: one transaction, the rows of the last statement returned.
+Resultado ejecutar_en_transaccion(const std::string& db_path, const std::vector<Paso>& pasos,
+                                  std::string_view prefijo);
