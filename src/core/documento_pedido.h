@@ -1,0 +1,38 @@
+#pragma once
+// The ticket and pre-bill of an order: file name, layout and writing.
+
+#include <ctime>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "cierre_utils.h"
+
+struct LineaDocumento {
+    std::string nombre;
+    double precio = 0.0;
+};
+
+struct DatosDocumento {
+    bool es_precuenta = false;
+    std::string cliente;  // already stripped of surrounding white space
+    std::vector<LineaDocumento> lineas;
+    int descuento = 0;
+    std::string observacion;
+    std::optional<std::string> metodo_pago;
+};
+
+// "PRECUENTA" or "TICKET".
+const char* palabra_tipo(bool es_precuenta);
+
+// Keeps letters and digits of any script, spaces and underscores; drops
+// trailing white space; spaces become underscores.
+std::string limpiar_cliente(const std::string& cliente);
+
+// "{TYPE}_{cleaned client}_{stamp}.pdf"
+std::string nombre_archivo_documento(const DatosDocumento& datos, const std::tm& momento);
+
+// Writes the document into the kind's folder (created when missing),
+// replacing a file of the same name, and returns its path. Throws
+// std::exception with the reason on failure.
+std::string escribir_documento_pedido(const Rutas& rutas, const DatosDocumento& datos, const std::tm& momento);
