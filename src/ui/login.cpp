@@ -1,0 +1,154 @@
+#include "ui/login.h"
+
+#include <QFont>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "core/configuracion.h"
+#include "core/contrasena.h"
+#include "ui/tema.h"
+
+namespace {
+
+const char* const bg_color = "#ffffff";
+const char* const primary_color = "#4a90e2";
+const char* const text_color = "#333333";
+
+const char* const INSERTAR_CUENTA = "INSERT INTO usuarios (usuario, contraseña, rol) VALUES (?, ?, ?)";
+
+void crear_cuentas(Conexion& c, const Rutas& rutas)
+{
+    auto contrasena = leer_contrasena_inicial(rutas.CONFIG_PATH);
+    if (!contrasena)
+        throw std::runtime_error("Falta la contraseña inicial (contrasena_inicial) en " + rutas.CONFIG_PATH
+                                 + ". No se crearon las cuentas.");
+    Transaccion t(c);
+    c.ejecutar(INSERTAR_CUENTA, {"admin", hashear_contrasena(*contrasena), "admin"});
+    c.ejecutar(INSERTAR_CUENTA, {"usuario", hashear_contrasena(*contrasena), "usuario"});
+    t.confirmar();
+}
+
+QString sin_espacios(const QString& s) { return s.trimmed(); }
+
+QLabel* etiqueta(const QString& texto, int puntos, bool negrita, const char* color, QWidget* padre)
+{
+    auto* l = new QLabel(texto, padre);
+    QFont f("Helvetica", puntos);
+    f.setBold(negrita);
+    l->setFont(f);
+    l->setStyleSheet(QString("color: %1; background: %2;").arg(color, bg_color));
+    return l;
+}
+
+QLineEdit* campo(QWidget* padre)
+{
+    auto* e = new QLineEdit(padre);
+    e->setFont(QFont("Helvetica", 10));
+    e->setStyleSheet(QString("QLineEdit { padding-top: 5px; padding-bottom: 5px; color: %1; background: %2;"
+                             " border: 1px solid #c8c8c8; lineedit-password-character: 42; }")
+                         .arg(text_color, bg_color));
+    return e;
+}
+
+}  // namespace
+
+std::string inicializar_sistema(const Rutas& rutas)
+{
+    for (const std::string& carpeta : {rutas.DB_DIR, rutas.TICKETS_DIR, rutas.PRECUENTAS_DIR, rutas.CIERRE_DIR})
+        crear_carpeta(carpeta);
+    Conexion c(rutas.DB_PATH);
+    crear_y_actualizar_tablas(c);
+    if (entero(c.ejecutar("SELECT COUNT(*) FROM usuarios").at(0).at(0)) == 0) crear_cuentas(c, rutas);
+    return rutas.DB_PATH;
+}
+
+LoginWindow::LoginWindow(Entorno& entorno, AlIngresar on_login_success, QWidget* parent)
+    : QWidget(parent), entorno_(entorno), on_login_success_(std::move(on_login_success))
+{
+    DB_PATH = inicializar_sistema(entorno_.rutas);
+
+    setObjectName("LoginWindow");
+    setWindowTitle("SISTEMA CAFETERÍA");
+    setFixedSize(350, 300);
+    setAutoFillBackground(true);
+    setStyleSheet(QString("LoginWindow { background: %1; }").arg(bg_color));
+
+    auto* capa = new QVBoxLayout(this);
+    capa->setContentsMargins(20, 20, 20, 20);
+    capa->setSpacing(0);
+
+    auto* titulo = etiqueta("Iniciar Sesión", 14, true, text_color, this);
+    titulo->setAlignment(Qt::AlignCenter);
+    capa->addWidget(titulo);
+    capa->addSpacing(20);
+
+    capa->addWidget(etiqueta("Usuario", 10, false, "#666666", this));
+    capa->addSpacing(5);
+    usuario_entry = campo(this);
+    usuario_entry->setObjectName("usuario_entry");
+    capa->addWidget(usuario_entry);
+    capa->addSpacing(15);
+
+    capa->addWidget(etiqueta("Contraseña", 10, false, "#666666", this));
+    capa->addSpacing(5);
+    password_entry = campo(this);
+    password_entry->setObjectName("password_entry");
+    password_entry->setEchoMode(QLineEdit::Password);
+    capa->addWidget(password_entry);
+    capa->addSpacing(20);
+
+    btn_ingresar = new QPushButton("INGRESAR", this);
+    btn_ingresar->setObjectName("btn_ingresar");
+    btn_ingresar->setFont(QFont("Helvetica", 10));
+    btn_ingresar->setStyleSheet(estilo_boton(primary_color, {}, "white")
+                                + "QPushButton { padding-top: 8px; padding-bottom: 8px; border-radius: 0; }");
+    capa->addWidget(btn_ingresar);
+    capa->addStretch();
+
+    connect(btn_ingresar, &QPushButton::clicked, this, [this] { login(); });
+    usuario_entry->setFocus();
+}
+
+void LoginWindow::keyPressEvent(QKeyEvent* evento)
+{
+    // Fields and the button leave Return to the window, so it works from anywhere.
+    if (escucha_return_ && (evento->key() == Qt::Key_Return || evento->key() == Qt::Key_Enter)) {
+        login_event();
+        return;
+    }
+    QWidget::keyPressEvent(evento);
+}
+
+void LoginWindow::login_event() { login(); }
+
+std::optional<std::string> LoginWindow::comprobar_cuenta(const std::string& usuario, const std::string& contrasena)
+{
+    Conexion c(DB_PATH);
+    auto filas = c.ejecutar("SELECT contraseña, rol FROM usuarios WHERE usuario = ?", {usuario});
+    if (filas.empty()) return std::nullopt;
+    const std::string guardada = texto(filas[0][0]);
+    if (!verificar_contrasena(guardada, contrasena)) return std::nullopt;
+    if (!es_hash_contrasena(guardada))
+        c.ejecutar("UPDATE usuarios SET contraseña = ? WHERE usuario = ?", {hashear_contrasena(contrasena), usuario});
+    return texto(filas[0][1]);
+}
+
+void LoginWindow::login()
+{
+    const std::string usuario = sin_espacios(usuario_entry->text()).toStdString();
+    const std::string contrasena = sin_espacios(password_entry->text()).toStdString();
+    try {
+        auto rol = comprobar_cuenta(usuario, contrasena);
+        if (!rol) {
+            entorno_.dialogos.error(this, "Error", "Usuario o contraseña incorrectos");
+            return;
+        }
+        escucha_return_ = false;
+        on_login_success_(*rol);
+    } catch (const std::exception& e) {
+        entorno_.dialogos.error(this, "Error", QString("No se pudo abrir la base de datos:\n") + e.what());
+    }
+}
