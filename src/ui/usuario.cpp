@@ -1,14 +1,326 @@
 #include "ui/usuario.h"
 
-UsuarioWindow::UsuarioWindow(Entorno& entorno, QWidget* parent) : QWidget(parent), entorno_(entorno)
+#include <iostream>
+
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QFrame>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+#include "ui/tema.h"
+#include "ui/usuario/maquetacion.h"
+
+namespace {
+
+const char* const SQL_CATEGORIAS = "SELECT id, nombre FROM categorias";
+const char* const SQL_PRODUCTOS_CATEGORIA = "SELECT nombre, precio FROM productos WHERE categoria_id = ?";
+const char* const SQL_BUSCAR_PRODUCTOS =
+    "SELECT nombre, precio FROM productos WHERE LOWER(nombre) LIKE LOWER(?) "
+    "ORDER BY ventas DESC, nombre LIMIT 20";
+const char* const SQL_MESAS_OCUPADAS = "SELECT COUNT(*) FROM mesas WHERE estado = ?";
+
+constexpr int COLUMNAS_PRODUCTOS = 4;
+
+QLabel* titulo_columna(const QString& texto, QWidget* padre)
+{
+    auto* etiqueta = new QLabel(texto, padre);
+    etiqueta->setFont(fuente(16, true));
+    return etiqueta;
+}
+
+// Product and category names are data: an "&" in them is shown, not taken
+// as a keyboard shortcut.
+QString texto_de_boton(const std::string& texto)
+{
+    return QString::fromStdString(texto).replace("&", "&&");
+}
+
+QVBoxLayout* columna_de(QWidget* marco, int margen_lateral)
+{
+    auto* columna = new QVBoxLayout(marco);
+    columna->setContentsMargins(margen_lateral, 0, margen_lateral, 0);
+    columna->setSpacing(0);
+    return columna;
+}
+
+}  // namespace
+
+UsuarioWindow::UsuarioWindow(Entorno& entorno, QWidget* parent)
+    : QWidget(parent), DB_PATH(entorno.rutas.DB_PATH), entorno_(entorno)
 {
     setWindowTitle("Cafetería - Tomar Pedido");
-    Conexion c(entorno_.rutas.DB_PATH);
-    crear_y_actualizar_tablas(c);
+    setWindowState(Qt::WindowMaximized);
+    {
+        Conexion conexion(DB_PATH);
+        crear_y_actualizar_tablas(conexion);
+    }
     crear_carpeta(entorno_.rutas.TICKETS_DIR);
+
+    auto* columnas = new QHBoxLayout(this);
+    columnas->setContentsMargins(0, 0, 0, 0);
+    columnas->setSpacing(0);
+    construir_columna_categorias();
+    construir_columna_productos();
+    construir_columna_pedido();
+    columnas->addWidget(left_frame);
+    columnas->addWidget(center_frame, 1);
+    columnas->addWidget(right_frame);
+
+    load_categories();
+}
+
+void UsuarioWindow::construir_columna_categorias()
+{
+    left_frame = new QFrame(this);
+    left_frame->setObjectName("left_frame");
+    left_frame->setFixedWidth(200);
+    auto* columna = columna_de(left_frame, 10);
+    agregar(columna, titulo_columna("CATEGORÍAS", left_frame), 15, 15, Qt::AlignHCenter);
+
+    categories_container = new QWidget(left_frame);
+    categories_container->setObjectName("categories_container");
+    auto* botones = new QVBoxLayout(categories_container);
+    botones->setContentsMargins(0, 4, 0, 4);
+    botones->setSpacing(8);
+    columna->addWidget(categories_container);
+    columna->addStretch();
+}
+
+void UsuarioWindow::construir_columna_productos()
+{
+    center_frame = new QFrame(this);
+    center_frame->setObjectName("center_frame");
+    auto* columna = columna_de(center_frame, 10);
+    agregar(columna, titulo_columna("PRODUCTOS", center_frame), 10, 10, Qt::AlignHCenter);
+
+    search_entry = new QLineEdit(center_frame);
+    search_entry->setObjectName("search_entry");
+    search_entry->setFixedHeight(35);
+    search_entry->setPlaceholderText("🔎 Buscar producto...");
+    search_entry->installEventFilter(this);
+    agregar(columna, search_entry, 5, 5);
+
+    // A category may hold more buttons than fit: the grid scrolls.
+    auto* desplazable = new QScrollArea(center_frame);
+    desplazable->setObjectName("products_scroll");
+    desplazable->setWidgetResizable(true);
+    desplazable->setFrameShape(QFrame::NoFrame);
+    products_frame = new QWidget;
+    products_frame->setObjectName("products_frame");
+    rejilla_productos_ = new QGridLayout(products_frame);
+    rejilla_productos_->setContentsMargins(5, 5, 5, 5);
+    rejilla_productos_->setSpacing(10);
+    rejilla_productos_->setAlignment(Qt::AlignTop | Qt::AlignLeft);
+    desplazable->setWidget(products_frame);
+    columna->addSpacing(10);
+    columna->addWidget(desplazable, 1);
+    columna->addSpacing(10);
+
+    map_button = new QPushButton("🗺️ Ver mapa de mesas", center_frame);
+    map_button->setObjectName("map_button");
+    map_button->setFixedHeight(45);
+    map_button->setFont(fuente(15, true));
+    agregar(columna, map_button, 20, 20, Qt::AlignHCenter);
+}
+
+void UsuarioWindow::construir_columna_pedido()
+{
+    right_frame = new QFrame(this);
+    right_frame->setObjectName("right_frame");
+    right_frame->setFixedWidth(360);
+    auto* columna = columna_de(right_frame, 10);
+    agregar(columna, titulo_columna("PEDIDO", right_frame), 15, 15, Qt::AlignHCenter);
+
+    order_list = new QScrollArea(right_frame);
+    order_list->setObjectName("order_list");
+    order_list->setWidgetResizable(true);
+    order_list->setMinimumWidth(260);
+    auto* filas = new QWidget;
+    filas->setObjectName("order_rows");
+    filas_pedido_ = new QVBoxLayout(filas);
+    filas_pedido_->setContentsMargins(2, 2, 2, 2);
+    filas_pedido_->setSpacing(4);
+    filas_pedido_->addStretch();
+    order_list->setWidget(filas);
+
+    // The panel keeps its full height at the foot; the list takes the rest
+    // and scrolls.
+    bottom_frame = construir_panel_inferior();
+    columna->addSpacing(5);
+    columna->addWidget(order_list, 1);
+    columna->addSpacing(5);
+    agregar(columna, bottom_frame, 5, 5);
+}
+
+QFrame* UsuarioWindow::construir_panel_inferior()
+{
+    auto* panel = new QFrame(right_frame);
+    panel->setObjectName("bottom_frame");
+    auto* columna = columna_de(panel, 10);
+
+    total_label = new QLabel("Total: $0.00", panel);
+    total_label->setObjectName("total_label");
+    total_label->setFont(fuente(18, true));
+    agregar(columna, total_label, 5, 5, Qt::AlignHCenter);
+
+    discount_label = new QLabel(panel);
+    discount_label->setObjectName("discount_label");
+    agregar(columna, discount_label, 0, 0, Qt::AlignHCenter);
+
+    agregar(columna, new QLabel("Cliente / Mesa", panel), 5, 0, Qt::AlignHCenter);
+
+    entry_cliente = new QLineEdit(panel);
+    entry_cliente->setObjectName("entry_cliente");
+    entry_cliente->installEventFilter(this);
+    agregar(columna, entry_cliente, 5, 5);
+
+    btn_descuento = new QPushButton("Aplicar Descuento", panel);
+    btn_descuento->setObjectName("btn_descuento");
+    connect(btn_descuento, &QPushButton::clicked, this, &UsuarioWindow::apply_discount);
+    agregar(columna, btn_descuento, 2, 2);
+
+    btn_observacion = new QPushButton("Observación", panel);
+    btn_observacion->setObjectName("btn_observacion");
+    connect(btn_observacion, &QPushButton::clicked, this, &UsuarioWindow::add_observation);
+    agregar(columna, btn_observacion, 2, 2);
+
+    btn_ocupar_mesa = new QPushButton("Ocupar Mesa", panel);
+    btn_ocupar_mesa->setObjectName("btn_ocupar_mesa");
+    colorear_boton(btn_ocupar_mesa, "#ffcc00", "#e6b800", "black");
+    btn_ocupar_mesa->setFont(fuente(15, true));
+    agregar(columna, btn_ocupar_mesa, 10, 2);
+
+    btn_precuenta = new QPushButton("Emitir Ticket (Precuenta)", panel);
+    btn_precuenta->setObjectName("btn_precuenta");
+    colorear_boton(btn_precuenta, "#3498db", COLOR_ACENTO_HOVER);
+    agregar(columna, btn_precuenta, 2, 2);
+
+    btn_finalizar = new QPushButton("Finalizar Pedido", panel);
+    btn_finalizar->setObjectName("btn_finalizar");
+    colorear_boton(btn_finalizar, "#28a745", "#1e7e34");
+    btn_finalizar->setFont(fuente_negrita());
+    agregar(columna, btn_finalizar, 2, 10);
+    return panel;
 }
 
 Resultado UsuarioWindow::db_query(const std::string& query, const Parametros& params)
 {
-    return ejecutar_consulta(entorno_.rutas.DB_PATH, query, params, "Error: ");
+    return ejecutar_consulta(DB_PATH, query, params, "Error: ");
+}
+
+void UsuarioWindow::proteger(const std::function<void()>& trabajo)
+{
+    try {
+        trabajo();
+    } catch (const ErrorBD& e) {
+        entorno_.dialogos.error(this, "Error", QString("No se pudo abrir la base de datos:\n%1").arg(e.what()));
+    } catch (const std::exception& e) {
+        entorno_.dialogos.error(this, "Error", QString::fromUtf8(e.what()));
+    }
+}
+
+bool UsuarioWindow::eventFilter(QObject* objeto, QEvent* evento)
+{
+    // Every key release counts, also one that leaves the text as it was.
+    if (evento->type() == QEvent::KeyRelease) {
+        if (objeto == search_entry)
+            proteger([this] { buscar_productos(search_entry->text()); });
+        else if (objeto == entry_cliente)
+            on_cliente_change(static_cast<QKeyEvent*>(evento));
+    }
+    return QWidget::eventFilter(objeto, evento);
+}
+
+void UsuarioWindow::load_categories()
+{
+    auto* botones = categories_container->layout();
+    for (const Fila& fila : db_query(SQL_CATEGORIAS).filas) {
+        const long long id = entero(fila[0]);
+        auto* boton = new QPushButton(texto_de_boton(texto(fila[1])), categories_container);
+        connect(boton, &QPushButton::clicked, this, [this, id] { proteger([this, id] { load_products(id); }); });
+        botones->addWidget(boton);
+    }
+}
+
+void UsuarioWindow::load_products(long long categoria_id)
+{
+    const Resultado productos = db_query(SQL_PRODUCTOS_CATEGORIA, {categoria_id});
+    vaciar_productos();
+    for (const Fila& fila : productos.filas) agregar_boton_producto(texto(fila[0]), real(fila[1]));
+}
+
+void UsuarioWindow::buscar_productos(const QString& texto)
+{
+    const QString buscado = recortar(texto);
+    if (buscado.isEmpty()) {
+        vaciar_productos();
+        return;
+    }
+    mostrar_resultados_busqueda(db_query(SQL_BUSCAR_PRODUCTOS, {patron_busqueda(buscado.toStdString())}).filas);
+}
+
+void UsuarioWindow::mostrar_resultados_busqueda(const Filas& filas)
+{
+    vaciar_productos();
+    for (const Fila& fila : filas) agregar_boton_producto(texto(fila[0]), real(fila[1]));
+}
+
+void UsuarioWindow::vaciar_productos()
+{
+    for (auto* boton : products_frame->findChildren<QPushButton*>(QString(), Qt::FindDirectChildrenOnly))
+        delete boton;
+}
+
+void UsuarioWindow::agregar_boton_producto(const std::string& name, double price)
+{
+    const int posicion = rejilla_productos_->count();
+    auto* boton = new QPushButton(texto_de_boton(texto_boton_producto(name, price)), products_frame);
+    boton->setFixedSize(150, 80);
+    connect(boton, &QPushButton::clicked, this, [this, name, price] { add_to_order(name, price); });
+    rejilla_productos_->addWidget(boton, posicion / COLUMNAS_PRODUCTOS, posicion % COLUMNAS_PRODUCTOS);
+}
+
+void UsuarioWindow::closeEvent(QCloseEvent* evento)
+{
+    // The window never closes by itself: cerrar_seguro destroys it.
+    evento->ignore();
+    if (!cerrando_) on_closing();
+}
+
+void UsuarioWindow::on_closing()
+{
+    cerrando_ = true;
+    try {
+        const Resultado r = db_query(SQL_MESAS_OCUPADAS, {std::string("ocupada")});
+        const long long ocupadas = r.filas.empty() ? 0 : entero(r.filas[0][0]);
+        if (ocupadas > 0
+            && !entorno_.dialogos.pregunta(
+                this, "Mesas Pendientes",
+                QString("Aún hay %1 mesa(s) sin finalizar.\n\n¿Desea cerrar el programa de todas formas?")
+                    .arg(ocupadas))) {
+            cerrando_ = false;
+            return;
+        }
+    } catch (const std::exception& e) {
+        std::cout << "Error al verificar mesas al cerrar: " << e.what() << std::endl;
+    }
+    cerrar_seguro();
+}
+
+void UsuarioWindow::cerrar_seguro()
+{
+    // Neither step can fail: Qt reports nothing here. The window goes away
+    // once control is back in the event loop, with every pop-up it owns.
+    QCoreApplication::exit(0);
+    for (auto* hijo : findChildren<QWidget*>())
+        if (hijo->isWindow()) hijo->hide();
+    hide();
+    deleteLater();
 }

@@ -1,21 +1,111 @@
 #pragma once
-// The waiter's order screen.
+// The waiter's order screen: the catalogue on the left and in the centre,
+// the current order on the right, and the check for occupied tables when
+// the window is closed.
 
+#include <functional>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include <QWidget>
 
+#include "core/pedido.h"
 #include "entorno.h"
 #include "store.h"
+
+class QCloseEvent;
+class QFrame;
+class QGridLayout;
+class QKeyEvent;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QScrollArea;
+class QVBoxLayout;
 
 class UsuarioWindow : public QWidget {
     Q_OBJECT
 public:
+    // Runs the schema set-up on a connection of its own and makes sure the
+    // tickets folder exists; either failure reaches the caller as an
+    // exception. Whoever shows the window must not delete it afterwards:
+    // closing it destroys it (cerrar_seguro); hold it in a QPointer.
     explicit UsuarioWindow(Entorno& entorno, QWidget* parent = nullptr);
 
     // One statement through the query routine; failures print "Error: {error}".
     Resultado db_query(const std::string& query, const Parametros& params = {});
 
-private:
+    // Catalogue.
+    void load_categories();
+    void load_products(long long categoria_id);
+    void buscar_productos(const QString& texto);
+    void mostrar_resultados_busqueda(const Filas& filas);
+
+    // Close check.
+    void on_closing();
+    void cerrar_seguro();
+
+    // The current order. Tickets, finalisation and the table map read and
+    // change these directly.
+    void add_to_order(const std::string& name, double price, bool cargar = false);
+    void update_total();
+    void remove_item(QWidget* fila, double price, const std::string& name);
+    void reset_order();
+    void on_cliente_change(QKeyEvent* evento);
+    void apply_discount();
+    void add_observation();
+
+    const std::string DB_PATH;
+    std::vector<LineaPedido> order_items;
+    double total = 0.0;  // running sum, before the discount
+    int descuento = 0;
+    std::string observation;
+    std::optional<std::string> mesa_actual;
+
+    QLineEdit* entry_cliente = nullptr;
+
+protected:
+    void closeEvent(QCloseEvent* evento) override;
+    bool eventFilter(QObject* objeto, QEvent* evento) override;
+
+    // Runs a handler's work so that no exception leaves the handler: a file
+    // that cannot be opened gets the usual box, and the work stops there.
+    void proteger(const std::function<void()>& trabajo);
+
     Entorno& entorno_;
+
+    QFrame* left_frame = nullptr;
+    QWidget* categories_container = nullptr;
+    QFrame* center_frame = nullptr;
+    QLineEdit* search_entry = nullptr;
+    QWidget* products_frame = nullptr;
+    QPushButton* map_button = nullptr;
+    QFrame* right_frame = nullptr;
+    QScrollArea* order_list = nullptr;
+    QFrame* bottom_frame = nullptr;
+    QLabel* total_label = nullptr;
+    QLabel* discount_label = nullptr;
+    QPushButton* btn_descuento = nullptr;
+    QPushButton* btn_observacion = nullptr;
+    QPushButton* btn_ocupar_mesa = nullptr;
+    QPushButton* btn_precuenta = nullptr;
+    QPushButton* btn_finalizar = nullptr;
+
+private:
+    void construir_columna_categorias();
+    void construir_columna_productos();
+    void construir_columna_pedido();
+    QFrame* construir_panel_inferior();
+
+    void vaciar_productos();
+    void agregar_boton_producto(const std::string& name, double price);
+    void quitar_fila(QWidget* fila);
+    // Stores a discount or an observation on the current table's row, if any.
+    void guardar_en_mesa(const char* sentencia, const Valor& valor);
+
+    QGridLayout* rejilla_productos_ = nullptr;
+    QVBoxLayout* filas_pedido_ = nullptr;
+    // Set while a close check runs: further close requests do nothing.
+    bool cerrando_ = false;
 };

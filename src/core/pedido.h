@@ -1,0 +1,56 @@
+#pragma once
+// The current order without widgets: its lines, the texts that show it and
+// the checks of what the waiter types.
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <QString>
+#include <QStringView>
+
+// One line of the order. A locked line came from a table's stored order and
+// can only leave with the whole order.
+struct LineaPedido {
+    std::string name;
+    double price = 0.0;
+    bool bloqueado = false;
+};
+
+// Position of the first unlocked line with this name and price. Equal
+// unlocked lines are interchangeable, so the first one is the one to drop.
+std::optional<std::size_t> primera_desbloqueada(const std::vector<LineaPedido>& lineas,
+                                                const std::string& name, double price);
+
+// total × (1 − descuento / 100)
+double total_con_descuento(double total, int descuento);
+
+// "Total: $12.50". The running total can drift a hair below zero after
+// removals; that still reads 0.00, never -0.00.
+std::string texto_total(double total, int descuento);
+
+// "Descuento: 10%", or empty without a discount.
+std::string texto_descuento(int descuento);
+
+// "Café  -  $2.50"
+std::string texto_linea(const std::string& name, double price);
+
+// "Café\n$2.5": the product button shows the price as money text.
+std::string texto_boton_producto(const std::string& name, double price);
+
+// "%{texto}%". "%" and "_" typed by the waiter keep their LIKE meaning.
+std::string patron_busqueda(const std::string& texto);
+
+// The discount typed so far: decimal digits of any script, read with their
+// value, making 0 to 100 (leading zeros allowed). Nothing for an empty or
+// any other text.
+std::optional<int> leer_descuento(QStringView texto);
+
+// Whether the discount field may take this text after a keystroke, a paste
+// or a deletion: empty, or a discount leer_descuento accepts.
+bool descuento_aceptable(QStringView propuesto);
+
+// Surrounding white space (spaces, tabs, line breaks, other Unicode blanks)
+// removed, as every field of the order screen is read.
+QString recortar(const QString& texto);

@@ -1,0 +1,131 @@
+// The current order of the order screen: its lines and rows, the total
+// display, the client-field rule and the discount and observation dialogs.
+
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+#include "ui/tema.h"
+#include "ui/usuario.h"
+#include "ui/usuario/dialogo_descuento.h"
+#include "ui/usuario/dialogo_observacion.h"
+
+namespace {
+
+const char* const SQL_DESCUENTO_MESA = "UPDATE mesas SET descuento = ? WHERE numero = ?";
+const char* const SQL_OBSERVACION_MESA = "UPDATE mesas SET observacion = ? WHERE numero = ?";
+
+constexpr int ANCHO_TEXTO_FILA = 180;
+
+}  // namespace
+
+void UsuarioWindow::add_to_order(const std::string& name, double price, bool cargar)
+{
+    auto* fila = new QFrame(order_list->widget());
+    fila->setObjectName("fila_pedido");
+    auto* contenido = new QHBoxLayout(fila);
+    contenido->setContentsMargins(0, 0, 5, 0);
+
+    auto* etiqueta = new QLabel(QString::fromStdString(texto_linea(name, price)), fila);
+    etiqueta->setObjectName("texto_linea");
+    etiqueta->setTextFormat(Qt::PlainText);
+    etiqueta->setWordWrap(true);
+    etiqueta->setMaximumWidth(ANCHO_TEXTO_FILA);
+    contenido->addWidget(etiqueta, 1, Qt::AlignLeft);
+
+    if (cargar) {
+        etiqueta->setStyleSheet("color: gray;");
+        auto* candado = new QLabel("🔒", fila);
+        candado->setObjectName("candado");
+        contenido->addWidget(candado);
+    } else {
+        auto* quitar = new QPushButton("❌", fila);
+        quitar->setObjectName("btn_quitar");
+        quitar->setFixedSize(35, 28);
+        colorear_boton(quitar, "#aa3333", "#882222");
+        connect(quitar, &QPushButton::clicked, this, [this, fila, price, name] { remove_item(fila, price, name); });
+        contenido->addWidget(quitar);
+    }
+    // Above the stretch that keeps the rows at the top of the list.
+    filas_pedido_->insertWidget(filas_pedido_->count() - 1, fila);
+
+    order_items.push_back({name, price, cargar});
+    total += price;
+    update_total();
+}
+
+void UsuarioWindow::update_total()
+{
+    total_label->setText(QString::fromStdString(texto_total(total, descuento)));
+    discount_label->setText(QString::fromStdString(texto_descuento(descuento)));
+}
+
+void UsuarioWindow::remove_item(QWidget* fila, double price, const std::string& name)
+{
+    quitar_fila(fila);
+    total -= price;
+    if (auto i = primera_desbloqueada(order_items, name, price)) order_items.erase(order_items.begin() + *i);
+    update_total();
+}
+
+void UsuarioWindow::reset_order()
+{
+    while (filas_pedido_->count() > 1) quitar_fila(filas_pedido_->itemAt(0)->widget());
+    order_items.clear();
+    total = 0.0;
+    descuento = 0;
+    observation.clear();
+    update_total();
+}
+
+void UsuarioWindow::quitar_fila(QWidget* fila)
+{
+    // The row's own remove button may be the one being clicked, so the row
+    // leaves the list now and is deleted once the click is over.
+    filas_pedido_->removeWidget(fila);
+    fila->hide();
+    fila->deleteLater();
+}
+
+void UsuarioWindow::on_cliente_change(QKeyEvent*)
+{
+    if (!recortar(entry_cliente->text()).isEmpty()) return;
+    reset_order();
+    mesa_actual.reset();
+}
+
+void UsuarioWindow::guardar_en_mesa(const char* sentencia, const Valor& valor)
+{
+    if (mesa_actual) db_query(sentencia, {valor, *mesa_actual});
+}
+
+void UsuarioWindow::apply_discount()
+{
+    auto* dialogo = new DialogoDescuento(this, entorno_.dialogos);
+    connect(dialogo, &DialogoDescuento::aplicado, this, [this, dialogo](int valor) {
+        proteger([&] {
+            guardar_en_mesa(SQL_DESCUENTO_MESA, static_cast<long long>(valor));
+            descuento = valor;
+            update_total();
+            dialogo->accept();
+        });
+    });
+    dialogo->abrir();
+}
+
+void UsuarioWindow::add_observation()
+{
+    auto* dialogo = new DialogoObservacion(this, observation);
+    connect(dialogo, &DialogoObservacion::guardado, this, [this, dialogo](const std::string& texto) {
+        proteger([&] {
+            guardar_en_mesa(SQL_OBSERVACION_MESA, texto);
+            observation = texto;
+            dialogo->accept();
+        });
+    });
+    dialogo->abrir();
+}
