@@ -175,6 +175,9 @@ const char* const INDICES[] = {
     "CREATE INDEX IF NOT EXISTS idx_pagos_fecha ON pagos (fecha)",
     "CREATE INDEX IF NOT EXISTS idx_pedidos_mesa_mesa ON pedidos_mesa (mesa)",
     "CREATE INDEX IF NOT EXISTS idx_productos_categoria ON productos (categoria_id)",
+    // The order screen's search walks this in its own order and stops at
+    // the 20th match instead of sorting every match.
+    "CREATE INDEX IF NOT EXISTS idx_productos_ventas_nombre ON productos (ventas DESC, nombre)",
 };
 
 bool tiene_columna(Conexion& c, const char* tabla, const char* columna)

@@ -41,11 +41,6 @@ std::string texto_boton_producto(const std::string& name, double price)
     return name + "\n$" + texto_dinero(price);
 }
 
-std::string patron_busqueda(const std::string& texto)
-{
-    return "%" + texto + "%";
-}
-
 std::optional<int> leer_descuento(QStringView texto)
 {
     if (texto.isEmpty()) return std::nullopt;

@@ -39,9 +39,6 @@ std::string texto_linea(const std::string& name, double price);
 // "Café\n$2.5": the product button shows the price as money text.
 std::string texto_boton_producto(const std::string& name, double price);
 
-// "%{texto}%". "%" and "_" typed by the waiter keep their LIKE meaning.
-std::string patron_busqueda(const std::string& texto);
-
 // The discount typed so far: decimal digits of any script, read with their
 // value, making 0 to 100 (leading zeros allowed). Nothing for an empty or
 // any other text.

@@ -14,6 +14,7 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 
+#include "core/busqueda_productos.h"
 #include "ui/tema.h"
 #include "ui/usuario/maquetacion.h"
 
@@ -21,9 +22,6 @@ namespace {
 
 const char* const SQL_CATEGORIAS = "SELECT id, nombre FROM categorias";
 const char* const SQL_PRODUCTOS_CATEGORIA = "SELECT nombre, precio FROM productos WHERE categoria_id = ?";
-const char* const SQL_BUSCAR_PRODUCTOS =
-    "SELECT nombre, precio FROM productos WHERE LOWER(nombre) LIKE LOWER(?) "
-    "ORDER BY ventas DESC, nombre LIMIT 20";
 const char* const SQL_MESAS_OCUPADAS = "SELECT COUNT(*) FROM mesas WHERE estado = ?";
 
 constexpr int COLUMNAS_PRODUCTOS = 4;

@@ -1,0 +1,88 @@
+// The order screen's search over 100,000 products: from the key release in
+// the search field to the product grid filled and laid out, against the bare
+// statement on the same file in the same run (and the query routine, which
+// adds opening and closing the file on every call).
+
+#include <memory>
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include <benchmark/benchmark.h>
+
+#include "comun/catalogo.h"
+#include "comun/entorno_callado.h"
+#include "core/busqueda_productos.h"
+#include "store.h"
+#include "ui/tema.h"
+#include "ui/usuario.h"
+
+namespace {
+
+constexpr int PRODUCTOS = 100000;
+
+// A common word (20 matches found early), a rarer phrase, and a text that
+// matches nothing and so reads every row.
+const char* const TERMINOS[] = {"caf", "jamón y queso grande 9", "zzz"};
+
+CatalogoGenerado& catalogo()
+{
+    static CatalogoGenerado c(PRODUCTOS);
+    return c;
+}
+
+void rotular(benchmark::State& state) { state.SetLabel(TERMINOS[state.range(0)]); }
+
+void BM_sentencia_sola(benchmark::State& state)
+{
+    Conexion conexion(catalogo().rutas().DB_PATH);
+    const Parametros params{patron_busqueda(TERMINOS[state.range(0)])};
+    for (auto _ : state) benchmark::DoNotOptimize(conexion.ejecutar(SQL_BUSCAR_PRODUCTOS, params));
+    rotular(state);
+}
+
+void BM_rutina_consulta(benchmark::State& state)
+{
+    const std::string& ruta = catalogo().rutas().DB_PATH;
+    const Parametros params{patron_busqueda(TERMINOS[state.range(0)])};
+    for (auto _ : state) benchmark::DoNotOptimize(ejecutar_consulta(ruta, SQL_BUSCAR_PRODUCTOS, params, "Error: "));
+    rotular(state);
+}
+
+void BM_tecla_hasta_rejilla(benchmark::State& state)
+{
+    EntornoCallado entorno(catalogo().rutas());
+    UsuarioWindow ventana(entorno.entorno);
+    ventana.show();
+    auto* campo = ventana.findChild<QLineEdit*>("search_entry");
+    auto* rejilla = ventana.findChild<QWidget*>("products_frame");
+    campo->setText(TERMINOS[state.range(0)]);
+    for (auto _ : state) {
+        QKeyEvent soltar(QEvent::KeyRelease, Qt::Key_Z, Qt::NoModifier, "z");
+        QApplication::sendEvent(campo, &soltar);
+        QCoreApplication::sendPostedEvents();  // the grid's layout pass
+    }
+    state.counters["botones"] =
+        static_cast<double>(rejilla->findChildren<QPushButton*>(QString(), Qt::FindDirectChildrenOnly).size());
+    rotular(state);
+}
+
+BENCHMARK(BM_sentencia_sola)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_rutina_consulta)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_tecla_hasta_rejilla)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    aplicar_tema_oscuro(app);  // the grid's buttons are styled as in the program
+    benchmark::Initialize(&argc, argv);
+    catalogo();
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

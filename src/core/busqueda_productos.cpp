@@ -1,0 +1,6 @@
+#include "core/busqueda_productos.h"
+
+std::string patron_busqueda(const std::string& texto)
+{
+    return "%" + texto + "%";
+}
