@@ -34,8 +34,10 @@ void UsuarioWindow::add_to_order(const std::string& name, double price, bool car
     etiqueta->setObjectName("texto_linea");
     etiqueta->setTextFormat(Qt::PlainText);
     etiqueta->setWordWrap(true);
-    etiqueta->setMaximumWidth(ANCHO_TEXTO_FILA);
-    contenido->addWidget(etiqueta, 1, Qt::AlignLeft);
+    // Wraps at a fixed width; the free width of the row stays to its right.
+    etiqueta->setFixedWidth(ANCHO_TEXTO_FILA);
+    contenido->addWidget(etiqueta);
+    contenido->addStretch();
 
     if (cargar) {
         etiqueta->setStyleSheet("color: gray;");
