@@ -338,7 +338,8 @@ TEST_F(DocumentoEscrito, ClienteFueraDeLasFuentesOMuyLargo)
     // first 100 characters, the document the whole name.
     d.cliente = "Cliente " + std::string(400, 'n');
     ruta = escribir(d);
-    EXPECT_EQ(fs::path(ruta).filename().string(), "TICKET_Cliente_" + std::string(92, 'n') + "_2026-03-14_21-05-09.pdf");
+    EXPECT_EQ(fs::path(ruta).filename().string(),
+              "TICKET_Cliente_" + std::string(92, 'n') + "_2026-03-14_21-05-09.pdf");
     const Diseno diseno = disenar_documento_pedido(d, reloj.ahora());
     EXPECT_EQ(diseno.paginas[0].textos[1].texto, "Cliente / Mesa: " + d.cliente);
     EXPECT_EQ(renglon(leer_pdf(ruta).paginas.at(0), 690), "Fecha: 14/03/2026 21:05");
@@ -357,13 +358,15 @@ TEST_F(DocumentoEscrito, FallosConMotivo)
     }
 
     d = ticket(1);
-    const std::string destino = (fs::path(rutas.TICKETS_DIR) / nombre_archivo_documento(d, reloj.ahora())).string();
+    const std::string destino =
+        (fs::path(rutas.TICKETS_DIR) / nombre_archivo_documento(d, reloj.ahora())).string();
     fs::create_directories(destino);
     try {
         escribir(d);
         FAIL() << "el archivo no se podía escribir";
     } catch (const std::exception& e) {
-        EXPECT_EQ(std::string(e.what()), "No se pudo guardar el archivo " + destino + ": existe una carpeta con ese nombre");
+        EXPECT_EQ(std::string(e.what()),
+                  "No se pudo guardar el archivo " + destino + ": existe una carpeta con ese nombre");
     }
 }
 

@@ -38,7 +38,10 @@ INSTANTIATE_TEST_SUITE_P(
 
 class PdfEscrito : public ::testing::Test {
 protected:
-    std::string ruta(const std::string& nombre) const { return dir.filePath(QString::fromStdString(nombre)).toStdString(); }
+    std::string ruta(const std::string& nombre) const
+    {
+        return dir.filePath(QString::fromStdString(nombre)).toStdString();
+    }
     QTemporaryDir dir;
 };
 

@@ -131,7 +131,8 @@ void DocumentoPdf::comprobar(HPDF_STATUS estado, const char* que)
 HPDF_Page DocumentoPdf::pagina_actual(const char* que) const
 {
     if (!pagina_)
-        throw std::runtime_error(std::string("Error al crear el PDF (") + que + "): no hay ninguna página empezada");
+        throw std::runtime_error(std::string("Error al crear el PDF (") + que +
+                                 "): no hay ninguna página empezada");
     return pagina_;
 }
 
