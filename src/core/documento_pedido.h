@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "cierre_utils.h"
+#include "core/diseno.h"
 
 struct LineaDocumento {
     std::string nombre;
@@ -26,11 +27,17 @@ struct DatosDocumento {
 const char* palabra_tipo(bool es_precuenta);
 
 // Keeps letters and digits of any script, spaces and underscores; drops
-// trailing white space; spaces become underscores.
+// trailing white space; spaces become underscores. At most
+// LARGO_MAXIMO_CLIENTE characters are kept, so that a long name still gives
+// a file name the system accepts.
+constexpr std::size_t LARGO_MAXIMO_CLIENTE = 100;
 std::string limpiar_cliente(const std::string& cliente);
 
 // "{TYPE}_{cleaned client}_{stamp}.pdf"
 std::string nombre_archivo_documento(const DatosDocumento& datos, const std::tm& momento);
+
+// Every text of every page at its position (US Letter).
+Diseno disenar_documento_pedido(const DatosDocumento& datos, const std::tm& momento);
 
 // Writes the document into the kind's folder (created when missing),
 // replacing a file of the same name, and returns its path. Throws
