@@ -85,11 +85,12 @@ TEST(NombreDocumento, LimpiezaDelCliente)
     for (const auto& caso : casos) EXPECT_EQ(limpiar_cliente(caso.cliente), caso.limpio) << caso.cliente;
 }
 
-TEST(NombreDocumento, ClienteLargoSeCortaPorCaracteres)
+TEST(NombreDocumento, ClienteLargoSeCortaPorCaracteresYPorBytes)
 {
+    EXPECT_EQ(limpiar_cliente(std::string(150, 'n')), std::string(100, 'n'));
     std::string largo;
     for (int i = 0; i < 150; ++i) largo += "李";
-    EXPECT_EQ(limpiar_cliente(largo), largo.substr(0, 300));  // 100 characters of 3 bytes
+    EXPECT_EQ(limpiar_cliente(largo), largo.substr(0, 198));  // 66 characters of 3 bytes
 
     // A space at the cut is a trailing space too.
     EXPECT_EQ(limpiar_cliente(std::string(99, 'a') + " xyz"), std::string(99, 'a'));
@@ -342,6 +343,11 @@ TEST_F(DocumentoEscrito, ClienteFueraDeLasFuentesOMuyLargo)
               "TICKET_Cliente_" + std::string(92, 'n') + "_2026-03-14_21-05-09.pdf");
     const Diseno diseno = disenar_documento_pedido(d, reloj.ahora());
     EXPECT_EQ(diseno.paginas[0].textos[1].texto, "Cliente / Mesa: " + d.cliente);
+
+    // Three-byte letters: the name still fits the file system.
+    d.cliente.clear();
+    for (int i = 0; i < 150; ++i) d.cliente += "李";
+    EXPECT_TRUE(fs::exists(escribir(d)));
     EXPECT_EQ(renglon(leer_pdf(ruta).paginas.at(0), 690), "Fecha: 14/03/2026 21:05");
 }
 

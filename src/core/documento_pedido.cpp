@@ -138,13 +138,27 @@ const char* palabra_tipo(bool es_precuenta)
     return es_precuenta ? "PRECUENTA" : "TICKET";
 }
 
+namespace {
+
+std::size_t bytes_utf8(const std::u32string& texto)
+{
+    std::size_t n = 0;
+    for (char32_t c : texto) n += c < 0x80 ? 1 : c < 0x800 ? 2 : c < 0x10000 ? 3 : 4;
+    return n;
+}
+
+}  // namespace
+
 std::string limpiar_cliente(const std::string& cliente)
 {
     std::u32string limpio;
     for (char32_t c : QString::fromUtf8(cliente.data(), static_cast<qsizetype>(cliente.size())).toUcs4())
         if (se_conserva(c)) limpio += c;
-    // Cut by characters, never inside one, before the trailing spaces go.
+    // Cut by characters, never inside one, before the trailing spaces go;
+    // the byte limit keeps names of three- and four-byte scripts within the
+    // 255 bytes that Linux file systems allow for a whole file name.
     if (limpio.size() > LARGO_MAXIMO_CLIENTE) limpio.resize(LARGO_MAXIMO_CLIENTE);
+    while (bytes_utf8(limpio) > BYTES_MAXIMOS_CLIENTE) limpio.pop_back();
     while (!limpio.empty() && limpio.back() == U' ') limpio.pop_back();
     for (char32_t& c : limpio)
         if (c == U' ') c = U'_';

@@ -28,9 +28,10 @@ const char* palabra_tipo(bool es_precuenta);
 
 // Keeps letters and digits of any script, spaces and underscores; drops
 // trailing white space; spaces become underscores. At most
-// LARGO_MAXIMO_CLIENTE characters are kept, so that a long name still gives
-// a file name the system accepts.
+// LARGO_MAXIMO_CLIENTE characters and BYTES_MAXIMOS_CLIENTE bytes are kept,
+// so that a long name still gives a file name the system accepts.
 constexpr std::size_t LARGO_MAXIMO_CLIENTE = 100;
+constexpr std::size_t BYTES_MAXIMOS_CLIENTE = 200;
 std::string limpiar_cliente(const std::string& cliente);
 
 // "{TYPE}_{cleaned client}_{stamp}.pdf"
