@@ -15,6 +15,7 @@
 
 #include "core/nombres_mesa.h"
 #include "core/sectores.h"
+#include "ui/atrapar_errores.h"
 #include "ui/tema.h"
 
 namespace {
@@ -40,6 +41,8 @@ const char* const BORRAR_MESA =
     " RETURNING id";
 
 const char* const PREFIJO_ERROR = "Error de base de datos: ";
+
+const AspectoMesa ASPECTO_MESA{QColor("#2980b9"), QColor("#1c5980"), true};
 
 constexpr long long ANCHO_NUEVA = 100;
 constexpr long long ALTO_NUEVA = 60;
@@ -104,7 +107,8 @@ EditorMesas::EditorMesas(Entorno& entorno, QWidget* root, Consulta consultar)
         auto* pagina = new QWidget(tabview_);
         auto* capa_pagina = new QVBoxLayout(pagina);
         capa_pagina->setContentsMargins(5, 5, 5, 5);
-        auto* lienzo = new LienzoMesas(pagina);
+        auto* lienzo = new LienzoMesas(QColor("#e0e0e0"), pagina);
+        lienzo->setStyleSheet("QGraphicsView { border: 1px solid black; }");
         lienzo->setObjectName("canvas");
         capa_pagina->addWidget(lienzo);
         tabview_->addTab(pagina, sector);
@@ -125,16 +129,7 @@ EditorMesas::EditorMesas(Entorno& entorno, QWidget* root, Consulta consultar)
     });
 }
 
-void EditorMesas::proteger(const std::function<void()>& accion)
-{
-    try {
-        accion();
-    } catch (const ErrorBD& e) {
-        entorno_.dialogos.error(this, "Error", QString("No se pudo abrir la base de datos:\n") + e.what());
-    } catch (const std::exception& e) {
-        entorno_.dialogos.error(this, "Error", QString::fromStdString(e.what()));
-    }
-}
+void EditorMesas::proteger(const std::function<void()>& accion) { atrapar_errores(entorno_.dialogos, this, accion); }
 
 void EditorMesas::cargar_mesas_sector(const QString& sector)
 {
@@ -142,7 +137,7 @@ void EditorMesas::cargar_mesas_sector(const QString& sector)
     lienzo->borrar_todo();
     for (const Fila& f : consultar_(LEER_SECTOR, texto_param(sector)).filas) {
         const QRectF rect(entero(f[2]), entero(f[3]), entero(f[4]), entero(f[5]));
-        lienzo->dibujar_mesa(entero(f[0]), QString::fromStdString(texto(f[1])), rect);
+        lienzo->dibujar_mesa(entero(f[0]), QString::fromStdString(texto(f[1])), rect, ASPECTO_MESA);
     }
 }
 

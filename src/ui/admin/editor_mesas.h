@@ -20,7 +20,7 @@
 
 #include "entorno.h"
 #include "store.h"
-#include "ui/admin/lienzo_mesas.h"
+#include "ui/lienzo_mesas.h"
 
 class QTabWidget;
 

@@ -1,4 +1,4 @@
-#include "ui/admin/lienzo_mesas.h"
+#include "ui/lienzo_mesas.h"
 
 #include <QBrush>
 #include <QFont>
@@ -47,11 +47,10 @@ QString tipo_de(const QGraphicsItem* item) { return item ? item->data(CLAVE_TIPO
 
 long long id_de_grupo(const QString& grupo) { return grupo.section('_', 1).toLongLong(); }
 
-LienzoMesas::LienzoMesas(QWidget* parent) : QGraphicsView(parent)
+LienzoMesas::LienzoMesas(const QColor& fondo, QWidget* parent) : QGraphicsView(parent)
 {
     setScene(new QGraphicsScene(this));
-    setStyleSheet("QGraphicsView { border: 1px solid black; }");
-    setBackgroundBrush(QColor("#e0e0e0"));
+    setBackgroundBrush(fondo);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setAlignment(Qt::AlignLeft | Qt::AlignTop);
@@ -70,18 +69,19 @@ void LienzoMesas::resizeEvent(QResizeEvent* evento)
 
 void LienzoMesas::borrar_todo() { scene()->clear(); }
 
-void LienzoMesas::dibujar_mesa(long long id, const QString& nombre, const QRectF& rect)
+void LienzoMesas::dibujar_mesa(long long id, const QString& etiqueta, const QRectF& rect, const AspectoMesa& aspecto)
 {
     const QString grupo = QString("m_%1").arg(id);
 
-    auto* mesa = scene()->addRect(rect, QPen(QColor("#1c5980"), 2), QBrush(QColor("#2980b9")));
+    auto* mesa = scene()->addRect(rect, QPen(aspecto.borde, 2), QBrush(aspecto.relleno));
     etiquetar(mesa, grupo, TIPO_MESA);
 
-    auto* texto = scene()->addSimpleText(nombre, QFont("Arial", 10, QFont::Bold));
+    auto* texto = scene()->addSimpleText(etiqueta, QFont("Arial", 10, QFont::Bold));
     texto->setBrush(Qt::white);
     centrar(texto, rect.center());
     etiquetar(texto, grupo, TIPO_TEXTO);
 
+    if (!aspecto.con_handle) return;
     auto* handle = scene()->addRect(rect_handle(rect), QPen(Qt::black, 1), QBrush(QColor("#f1c40f")));
     etiquetar(handle, grupo, TIPO_HANDLE);
 }

@@ -1,13 +1,15 @@
 #pragma once
-// One sector's canvas in the floor-plan editor. Scene coordinates are the
-// pixels from the canvas's top-left corner, the same system in which table
-// positions are stored; the view never scrolls or re-centres, so items
-// beyond the edges simply stay out of sight.
+// One sector's canvas, shared by the floor-plan editor and the waiter's
+// table map. Scene coordinates are the pixels from the canvas's top-left
+// corner, the same system in which table positions are stored; the view
+// never scrolls or re-centres, so items beyond the edges simply stay out of
+// sight.
 //
-// A table is drawn as three items that share its group tag "m_{id}": the
-// rectangle (kind "mesa"), its name ("texto") and the resize handle in the
-// bottom-right corner ("handle").
+// A table is drawn as items that share its group tag "m_{id}": the
+// rectangle (kind "mesa"), its label ("texto") and, in the editor, the
+// resize handle in the bottom-right corner ("handle").
 
+#include <QColor>
 #include <QGraphicsView>
 #include <QPoint>
 #include <QRectF>
@@ -27,14 +29,22 @@ QString tipo_de(const QGraphicsItem* item);
 // The id after the underscore of a group tag.
 long long id_de_grupo(const QString& grupo);
 
+// How a table is drawn: fill and outline of its rectangle (the label is
+// always white), and whether it carries the resize handle.
+struct AspectoMesa {
+    QColor relleno;
+    QColor borde;
+    bool con_handle = false;
+};
+
 class LienzoMesas : public QGraphicsView {
     Q_OBJECT
 public:
-    explicit LienzoMesas(QWidget* parent = nullptr);
+    explicit LienzoMesas(const QColor& fondo, QWidget* parent = nullptr);
 
     void borrar_todo();
-    // Adds the table's three items above everything drawn so far.
-    void dibujar_mesa(long long id, const QString& nombre, const QRectF& rect);
+    // Adds the table's items above everything drawn so far.
+    void dibujar_mesa(long long id, const QString& etiqueta, const QRectF& rect, const AspectoMesa& aspecto);
 
     // The topmost item at the point, or null.
     QGraphicsItem* item_en(const QPoint& punto) const;

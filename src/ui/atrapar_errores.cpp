@@ -1,0 +1,17 @@
+#include "ui/atrapar_errores.h"
+
+#include <QString>
+
+#include "entorno.h"
+#include "store.h"
+
+void atrapar_errores(Dialogos& dialogos, QWidget* ventana, const std::function<void()>& accion)
+{
+    try {
+        accion();
+    } catch (const ErrorBD& e) {
+        dialogos.error(ventana, "Error", QString("No se pudo abrir la base de datos:\n") + e.what());
+    } catch (const std::exception& e) {
+        dialogos.error(ventana, "Error", QString::fromStdString(e.what()));
+    }
+}
