@@ -28,6 +28,31 @@ TEST(NormalizarNombreMesa, CasosDelNombreGuardado)
         EXPECT_EQ(normalizar_nombre_mesa(entrada), esperado) << entrada.toStdString();
 }
 
+TEST(EtiquetasMesa, FormaDelMapaYDelCampoCliente)
+{
+    struct Caso {
+        QString nombre, mapa, cliente;
+    };
+    const Caso casos[] = {
+        {"5", "Mesa 5", "Mesa 5"},
+        {"Barra", "Mesa Barra", "Barra"},
+        {"MESA vip", "MESA vip", "Mesa Vip"},
+        {"Mesa 7", "Mesa 7", "Mesa 7"},
+        {"12 vip", "Mesa 12 vip", "12 vip"},
+        {"-5", "Mesa -5", "-5"},
+        {"\u0665", "Mesa \u0665", "Mesa \u0665"},            // Arabic-Indic five
+        {"\U0001D7D3", "Mesa \U0001D7D3", "Mesa \U0001D7D3"},  // a digit outside the basic plane
+        {"\u00b2", "Mesa \u00b2", "\u00b2"},                  // a superscript is no decimal digit
+        {"", "Mesa ", ""},
+        {"mesa", "mesa", "Mesa "},
+        {"Mesa", "Mesa", "Mesa "},
+    };
+    for (const auto& [nombre, mapa, cliente] : casos) {
+        EXPECT_EQ(etiqueta_mapa(nombre), mapa) << nombre.toStdString();
+        EXPECT_EQ(etiqueta_cliente(nombre), cliente) << nombre.toStdString();
+    }
+}
+
 // What SQLite itself stores for a text in an INTEGER column.
 std::optional<NumeroSQLite> segun_sqlite(Conexion& c, const std::string& t)
 {

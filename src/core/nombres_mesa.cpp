@@ -5,6 +5,8 @@
 #include <cmath>
 #include <limits>
 
+#include <QList>
+
 QString normalizar_nombre_mesa(const QString& nombre)
 {
     // replace() collects the matches in the original text, so a "mesa" that
@@ -13,6 +15,28 @@ QString normalizar_nombre_mesa(const QString& nombre)
     if (t.isEmpty()) return t;
     const int primero = t.front().isHighSurrogate() && t.size() > 1 ? 2 : 1;
     return t.left(primero).toUpper() + t.mid(primero);
+}
+
+namespace {
+
+bool dice_mesa(const QString& nombre) { return nombre.toLower().contains(QStringLiteral("mesa")); }
+
+// Walks code points, so that digits outside the basic plane count too.
+bool solo_digitos(const QString& nombre)
+{
+    const QList<uint> puntos = nombre.toUcs4();
+    return !puntos.isEmpty() && std::all_of(puntos.begin(), puntos.end(), [](uint c) { return QChar::isDigit(c); });
+}
+
+}  // namespace
+
+QString etiqueta_mapa(const QString& nombre) { return dice_mesa(nombre) ? nombre : QStringLiteral("Mesa ") + nombre; }
+
+QString etiqueta_cliente(const QString& nombre)
+{
+    if (solo_digitos(nombre)) return QStringLiteral("Mesa ") + nombre;
+    if (dice_mesa(nombre)) return QStringLiteral("Mesa ") + normalizar_nombre_mesa(nombre);
+    return nombre;
 }
 
 namespace {

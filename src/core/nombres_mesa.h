@@ -1,7 +1,8 @@
 #pragma once
 // Rules for the names of restaurant tables: the normal form in which a name
-// is stored, and whether a name becomes a number when it is used as the key
-// of the stored order lines (an INTEGER column).
+// is stored, the two labels by which a table is shown, and whether a name
+// becomes a number when it is used as the key of the stored order lines (an
+// INTEGER column).
 
 #include <optional>
 #include <string_view>
@@ -13,6 +14,16 @@
 // left-to-right pass, strips again and upper-cases the first character:
 // "Mesa 12 VIP" -> "12 vip", "mesmesaa" -> "Mesa", "mesa" -> "".
 QString normalizar_nombre_mesa(const QString& nombre);
+
+// The label drawn on the table in the map: "Mesa {name}", or the name as
+// stored when it already says "mesa" in any letter case.
+QString etiqueta_mapa(const QString& nombre);
+
+// The label written into the client field when the table is selected:
+// "Mesa {name}" for a name of decimal digits only (of any script); for a
+// name that says "mesa", "Mesa " and its normal form; else the name as
+// stored. "5" -> "Mesa 5", "MESA vip" -> "Mesa Vip", "Barra" -> "Barra".
+QString etiqueta_cliente(const QString& nombre);
 
 // The value that SQLite stores for a text in a column of INTEGER affinity.
 using NumeroSQLite = std::variant<long long, double>;
