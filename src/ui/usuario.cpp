@@ -15,6 +15,7 @@
 #include <QVBoxLayout>
 
 #include "core/busqueda_productos.h"
+#include "ui/atrapar_errores.h"
 #include "ui/tema.h"
 #include "ui/usuario/maquetacion.h"
 
@@ -215,13 +216,7 @@ Resultado UsuarioWindow::db_query(const std::string& query, const Parametros& pa
 
 void UsuarioWindow::proteger(const std::function<void()>& trabajo)
 {
-    try {
-        trabajo();
-    } catch (const ErrorBD& e) {
-        entorno_.dialogos.error(this, "Error", QString("No se pudo abrir la base de datos:\n%1").arg(e.what()));
-    } catch (const std::exception& e) {
-        entorno_.dialogos.error(this, "Error", QString::fromUtf8(e.what()));
-    }
+    atrapar_errores(entorno_.dialogos, this, trabajo);
 }
 
 bool UsuarioWindow::eventFilter(QObject* objeto, QEvent* evento)
