@@ -13,15 +13,16 @@ inline constexpr const char* SQL_TOTAL_DIA =
 inline constexpr const char* SQL_DESGLOSE_DIA =
     "SELECT tipo, SUM(monto) FROM pagos WHERE fecha >= ?1 AND fecha < ?2 GROUP BY tipo ORDER BY tipo";
 
-// The first payment at or after ?1 (or strictly after it) and before ?2,
-// with its day (first ten characters). The forgotten-day search walks the
-// distinct days with these seeks instead of reading every payment.
+// The day (first ten characters) of the first payment at or after ?1 (or
+// strictly after it) and before ?2: one seek in the index.
 inline constexpr const char* SQL_PRIMER_PAGO_DESDE =
-    "SELECT fecha, substr(fecha, 1, 10) FROM pagos WHERE fecha >= ?1 AND fecha < ?2 ORDER BY fecha LIMIT 1";
+    "SELECT substr(fecha, 1, 10) FROM pagos WHERE fecha >= ?1 AND fecha < ?2 ORDER BY fecha LIMIT 1";
 inline constexpr const char* SQL_PRIMER_PAGO_TRAS =
-    "SELECT fecha, substr(fecha, 1, 10) FROM pagos WHERE fecha > ?1 AND fecha < ?2 ORDER BY fecha LIMIT 1";
+    "SELECT substr(fecha, 1, 10) FROM pagos WHERE fecha > ?1 AND fecha < ?2 ORDER BY fecha LIMIT 1";
 
-inline constexpr const char* SQL_DIA_CERRADO = "SELECT fecha FROM cierres_caja WHERE fecha = ?1";
+// The closed days before ?1, in order, with their length in characters.
+inline constexpr const char* SQL_CIERRES_ANTES_DE =
+    "SELECT fecha, length(fecha) FROM cierres_caja WHERE fecha < ?1 ORDER BY fecha";
 
 // One row per day: a later closing of the same day overwrites total and time.
 inline constexpr const char* SQL_REGISTRAR_CIERRE =

@@ -83,6 +83,11 @@ void Sentencia::enlazar(const Parametros& params)
     }
 }
 
+void Sentencia::reiniciar()
+{
+    sqlite3_reset(stmt_);
+}
+
 Filas Sentencia::todas()
 {
     Filas filas;

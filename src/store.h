@@ -46,6 +46,8 @@ public:
     Sentencia& operator=(const Sentencia&) = delete;
 
     void enlazar(const Parametros& params);
+    // Ready to run again with new values, without compiling the text again.
+    void reiniciar();
     // Steps through every row; returns them with the selected columns in order.
     Filas todas();
 

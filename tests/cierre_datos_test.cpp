@@ -103,34 +103,39 @@ TEST_F(DiaPendiente, ElMasAntiguoPrimeroYLosCerradosNoVuelven)
     EXPECT_EQ(verificar_cierre_pendiente(rutas, reloj), std::nullopt);
 }
 
-// The search walks the days through the index instead of reading every
-// payment. Against the plain reading of the rule, over awkward texts, it must
-// give the same day whichever days are closed: the answer depends only on the
-// earliest open day, so closing the days one by one in order covers it.
-// Records that match no payment's day must change nothing.
+// The search walks the closed days and reads payments only in the gaps
+// between them. Against the plain reading of the rule, over awkward texts
+// and records that are no payment's day, it must give the same day for every
+// choice of closed days.
 TEST_F(DiaPendiente, ElRecorridoDaLoMismoQueLeerTodosLosPagos)
 {
     const std::vector<std::string> fechas = {
         "", "2026", "2026", "2026-03-1", "2026-03-10", "2026-03-10 09:00:00", "2026-03-10 18:00:00",
         "2026-03-1:", "2026-03-11\xC3\xA9", "2026-03-11 10:00:00", "2026-03-13 23:59:59", "2026-03-14 00:00:00",
-        "2026-03-14 12:00:00", "2026-03-15 00:00:00",
     };
     for (const std::string& f : fechas) pagar("Efectivo", 1.0, f);
-    marcar_cerrado("2026-03-10 09:00:00");
-    marcar_cerrado("2026-03-12");
     std::vector<std::string> dias;
     for (const Fila& f : sql("SELECT DISTINCT substr(fecha, 1, 10) FROM pagos ORDER BY 1")) dias.push_back(texto(f[0]));
-    ASSERT_EQ(dias.size(), 9u);
+    ASSERT_EQ(dias.size(), 8u);
+    const std::vector<std::string> no_son_dias = {"2026-03-0", "2026-03-10 09:00:00", "2026-03-12",
+                                                 "2026-03-13 23:59:59"};
     reloj.fijar("2026-03-14 08:00:00");
+    // Hundreds of rewrites of the records: nothing here needs to reach the disk.
+    Conexion c(rutas.DB_PATH);
+    c.ejecutar("PRAGMA synchronous = OFF");
 
-    for (std::size_t abierto = 0; abierto <= dias.size(); ++abierto) {
-        const Filas plano = sql(
+    for (unsigned cerrados = 0; cerrados < (1u << dias.size()); ++cerrados) {
+        c.ejecutar("DELETE FROM cierres_caja");
+        for (std::size_t i = 0; i < dias.size() + no_son_dias.size(); ++i)
+            if (i >= dias.size() || cerrados & (1u << i))
+                c.ejecutar("INSERT INTO cierres_caja (fecha) VALUES (?)",
+                           {i < dias.size() ? dias[i] : no_son_dias[i - dias.size()]});
+        const Filas plano = c.ejecutar(
             "SELECT MIN(substr(fecha, 1, 10)) FROM pagos WHERE substr(fecha, 1, 10) < ?1 "
             "AND substr(fecha, 1, 10) NOT IN (SELECT fecha FROM cierres_caja)",
             {std::string("2026-03-14")});
         const auto esperado = es_nulo(plano[0][0]) ? std::nullopt : std::optional(texto(plano[0][0]));
-        EXPECT_EQ(verificar_cierre_pendiente(rutas, reloj), esperado) << "cerrados los " << abierto << " primeros";
-        if (abierto < dias.size()) marcar_cerrado(dias[abierto]);
+        ASSERT_EQ(verificar_cierre_pendiente(rutas, reloj), esperado) << "cerrados " << cerrados;
     }
 }
 
