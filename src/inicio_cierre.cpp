@@ -1,0 +1,43 @@
+// Closing a forgotten day, offered once at start-up under the hidden root.
+
+#include <exception>
+#include <iostream>
+#include <optional>
+#include <string>
+
+#include <QString>
+
+#include "inicio.h"
+
+bool procesar_cierre(const Rutas& rutas, const Reloj& reloj, const std::string& fecha)
+{
+    try {
+        const Desglose desglose = obtener_datos_dia(rutas, fecha).desglose;
+        double total = 0.0;
+        for (const auto& [metodo, monto] : desglose) total += monto;
+        if (!(total > 0)) return false;
+        generar_pdf_cierre(rutas, reloj, fecha, total, desglose);
+        registrar_cierre_db(rutas, reloj, fecha, total);
+        return true;
+    } catch (const std::exception& e) {
+        std::cout << "Error al procesar cierre: " << e.what() << std::endl;
+        return false;
+    }
+}
+
+void ofrecer_cierre_pendiente(Entorno& entorno, QWidget* raiz)
+{
+    const std::optional<std::string> dia = verificar_cierre_pendiente(entorno.rutas, entorno.reloj);
+    if (!dia) return;
+    const QString texto_dia = QString::fromStdString(*dia);
+    if (!entorno.dialogos.pregunta(raiz, QStringLiteral("Cierre Pendiente"),
+                                   QStringLiteral("El día %1 no fue cerrado.\n¿Desea generar el reporte ahora?")
+                                       .arg(texto_dia)))
+        return;
+    if (procesar_cierre(entorno.rutas, entorno.reloj, *dia))
+        entorno.dialogos.informacion(raiz, QStringLiteral("Éxito"),
+                                     QStringLiteral("Cierre de %1 generado correctamente.").arg(texto_dia));
+    else
+        entorno.dialogos.advertencia(raiz, QStringLiteral("Atención"),
+                                     QStringLiteral("No se encontraron ventas para ese día."));
+}

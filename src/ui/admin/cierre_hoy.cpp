@@ -1,0 +1,60 @@
+#include "ui/admin/cierre_hoy.h"
+
+#include <exception>
+
+#include <QString>
+
+#include "cierre_sql.h"
+#include "core/dinero.h"
+
+namespace {
+
+QString con_motivo(const char* mensaje, const std::exception& e)
+{
+    return QString::fromUtf8(mensaje) + QString::fromUtf8(e.what());
+}
+
+}  // namespace
+
+void ejecutar_cierre_hoy(Entorno& entorno, QWidget* ventana, const Consultar& consultar)
+{
+    Dialogos& dialogos = entorno.dialogos;
+    const std::string hoy = formatear(entorno.reloj.ahora(), FORMATO_DIA);
+
+    DatosDia datos;
+    try {
+        datos = obtener_datos_dia(entorno.rutas, hoy);
+    } catch (const std::exception& e) {
+        dialogos.error(ventana, QStringLiteral("Error"), con_motivo("No se pudieron leer los pagos del día:\n", e));
+        return;
+    }
+    // Only a total of exactly 0 is refused: a negative day is still closed.
+    if (datos.total == 0) {
+        dialogos.informacion(ventana, QStringLiteral("Cierre"),
+                             QStringLiteral("No hay ventas registradas el día de hoy."));
+        return;
+    }
+
+    std::string ruta;
+    try {
+        ruta = generar_pdf_cierre(entorno.rutas, entorno.reloj, hoy, datos.total, datos.desglose);
+    } catch (const std::exception& e) {
+        dialogos.error(ventana, QStringLiteral("Error"), con_motivo("No se pudo escribir el reporte de cierre:\n", e));
+        return;
+    }
+    // Without a PDF viewer the closing still goes on.
+    entorno.abridor.abrir(ruta);
+
+    const std::string hora = formatear(entorno.reloj.ahora(), FORMATO_HORA);
+    try {
+        // A statement that fails has printed its line; the report stands and
+        // the day keeps its earlier record, if any.
+        consultar(SQL_REGISTRAR_CIERRE, {hoy, datos.total, hora});
+    } catch (const std::exception& e) {
+        dialogos.error(ventana, QStringLiteral("Error"), con_motivo("No se pudo abrir la base de datos:\n", e));
+        return;
+    }
+    dialogos.informacion(ventana, QStringLiteral("Cierre Exitoso"),
+                         QString::fromStdString("Cierre actualizado y guardado en:\n" + ruta +
+                                                "\nTotal: $" + texto_dinero(datos.total)));
+}

@@ -1,0 +1,17 @@
+#pragma once
+// The administrator's "💰 CERRAR CAJA": closes today's takings into the
+// report, opens it, records the closing and tells the result.
+
+#include <functional>
+#include <string>
+
+#include "entorno.h"
+#include "store.h"
+
+class QWidget;
+
+// The window's query routine, with its own diagnostic line.
+using Consultar = std::function<Resultado(const std::string&, const Parametros&)>;
+
+// Catches everything: no failure leaves it. Boxes belong to `ventana`.
+void ejecutar_cierre_hoy(Entorno& entorno, QWidget* ventana, const Consultar& consultar);
