@@ -92,7 +92,7 @@ ModeloProductos* VentanaAdmin::modelo() const { return static_cast<ModeloProduct
 std::vector<std::string> VentanaAdmin::nombres_lista() const
 {
     std::vector<std::string> nombres;
-    for (int i = 0; i < modelo()->rowCount(); ++i) nombres.push_back(modelo()->fila(i).nombre);
+    for (int i = 0; i < modelo()->rowCount(); ++i) nombres.push_back(modelo()->nombre(i));
     return nombres;
 }
 

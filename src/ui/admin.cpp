@@ -193,8 +193,7 @@ void AdminWindow::construir_area_productos()
     lista_->setObjectName("lista_productos");
     lista_->setModel(modelo_);
     connect(lista_, &ListaProductos::fila_pulsada, this, [this](int fila) {
-        const FilaProducto& p = modelo_->fila(fila);
-        seleccionar_producto(p.nombre, p.precio, fila);
+        seleccionar_producto(modelo_->nombre(fila), modelo_->precio(fila), fila);
     });
     capa->addWidget(lista_, 1);
 }
@@ -256,7 +255,7 @@ void AdminWindow::mostrar_productos_categoria(long long categoria_id)
 
 void AdminWindow::mostrar_lista(Filas filas, bool con_volver)
 {
-    modelo_->reemplazar(filas_producto(std::move(filas)));
+    modelo_->reemplazar(std::move(filas));
     frame_seleccionado.reset();
     lista_->set_interactiva(con_volver);
     lista_->scrollToTop();
@@ -290,7 +289,7 @@ void AdminWindow::buscar_productos_admin(const QString& texto)
         categories_frame->show();
         return;
     }
-    const std::string patron = "%" + buscado.toStdString() + "%";
+    const std::string patron = ("%" + buscado + "%").toStdString();
     Resultado r = consultar(SQL_BUSCAR_PRODUCTOS, {patron});
     mostrar_lista(std::move(r.filas), false);
 }

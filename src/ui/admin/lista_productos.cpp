@@ -21,25 +21,15 @@ constexpr int ANCHO_CATEGORIA = 150;
 constexpr int ALTO_ETIQUETA = 28;
 constexpr int RADIO_MARCO = 6;
 
-std::string tomar_texto(Valor& v)
+QString qtexto(const Valor& v)
 {
-    if (auto s = std::get_if<std::string>(&v)) return std::move(*s);
-    return texto(v);
+    const std::string s = texto(v);
+    return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size()));
 }
-
-QString qtexto(const std::string& s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
 
 }  // namespace
 
-std::vector<FilaProducto> filas_producto(Filas filas)
-{
-    std::vector<FilaProducto> resultado;
-    resultado.reserve(filas.size());
-    for (Fila& f : filas) resultado.push_back({tomar_texto(f.at(0)), real(f.at(1)), tomar_texto(f.at(2))});
-    return resultado;
-}
-
-void ModeloProductos::reemplazar(std::vector<FilaProducto> filas)
+void ModeloProductos::reemplazar(Filas filas)
 {
     beginResetModel();
     filas_ = std::move(filas);
@@ -62,11 +52,11 @@ int ModeloProductos::rowCount(const QModelIndex& padre) const
 QVariant ModeloProductos::data(const QModelIndex& indice, int rol) const
 {
     if (!indice.isValid() || indice.row() >= rowCount()) return {};
-    const FilaProducto& f = filas_[indice.row()];
+    const Fila& f = filas_[indice.row()];
     switch (rol) {
-    case Qt::DisplayRole: return qtexto(f.nombre);
-    case RolPrecio: return QString("$") + qtexto(texto_dinero(f.precio));
-    case RolCategoria: return qtexto(f.categoria);
+    case Qt::DisplayRole: return qtexto(f.at(0));
+    case RolPrecio: return QString("$") + QString::fromStdString(texto_dinero(real(f.at(1))));
+    case RolCategoria: return qtexto(f.at(2));
     case RolFondo: return static_cast<int>(fondos_[indice.row()]);
     default: return {};
     }

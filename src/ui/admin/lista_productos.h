@@ -16,15 +16,6 @@
 
 class QWidget;
 
-struct FilaProducto {
-    std::string nombre;
-    double precio = 0.0;
-    std::string categoria;
-};
-
-// Rows read as (name, price, category name); the texts are moved out.
-std::vector<FilaProducto> filas_producto(Filas filas);
-
 // A row starts with the frame colour; the selected row is highlighted, and a
 // row that was highlighted and then left turns transparent.
 enum class FondoFila { Marco, Resaltado, Transparente };
@@ -32,6 +23,8 @@ enum class FondoFila { Marco, Resaltado, Transparente };
 constexpr const char* COLOR_FONDO_FILA = "#2b2b2b";
 constexpr const char* COLOR_RESALTADO = "#1f538d";
 
+// Holds the rows as the query returned them, (name, price, category name),
+// and makes the texts only for the rows that are drawn.
 class ModeloProductos : public QAbstractListModel {
     Q_OBJECT
 public:
@@ -39,8 +32,9 @@ public:
 
     using QAbstractListModel::QAbstractListModel;
 
-    void reemplazar(std::vector<FilaProducto> filas);
-    const FilaProducto& fila(int i) const { return filas_.at(i); }
+    void reemplazar(Filas filas);
+    std::string nombre(int i) const { return texto(filas_.at(i).at(0)); }
+    double precio(int i) const { return real(filas_.at(i).at(1)); }
     FondoFila fondo(int i) const { return fondos_.at(i); }
     void poner_fondo(int i, FondoFila fondo);
 
@@ -50,7 +44,7 @@ public:
     QVariant data(const QModelIndex& indice, int rol = Qt::DisplayRole) const override;
 
 private:
-    std::vector<FilaProducto> filas_;
+    Filas filas_;
     std::vector<FondoFila> fondos_;
 };
 

@@ -1,0 +1,120 @@
+// The administration window's search over 100,000 products: from the key
+// release in the search field to the list ready on screen, against the bare
+// statement on the same file.
+
+#include <benchmark/benchmark.h>
+
+#include <sqlite3.h>
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QListView>
+#include <QTemporaryDir>
+
+#include "cierre_utils.h"
+#include "comun/catalogo_generado.h"
+#include "entorno.h"
+#include "ui/admin.h"
+
+namespace {
+
+constexpr int PRODUCTOS = 100000;
+constexpr int CATEGORIAS = 40;
+
+// The window's own statement, and a text that every generated name matches.
+const char* const SQL_BUSQUEDA =
+    "SELECT p.nombre, p.precio, c.nombre FROM productos p JOIN categorias c ON p.categoria_id = c.id"
+    " WHERE LOWER(p.nombre) LIKE LOWER(?) ORDER BY p.id";
+const char* const BUSCADO = "producto";
+
+class DialogosMudos : public Dialogos {
+public:
+    void informacion(QWidget*, const QString&, const QString&) override {}
+    void advertencia(QWidget*, const QString&, const QString&) override {}
+    void error(QWidget*, const QString&, const QString& texto) override { errores.push_back(texto); }
+    bool pregunta(QWidget*, const QString&, const QString&) override { return false; }
+    std::optional<QString> pedir_texto(QWidget*, const QString&, const QString&) override { return std::nullopt; }
+    std::vector<QString> errores;
+};
+
+class AbridorMudo : public Abridor {
+public:
+    bool abrir(const std::string&) override { return true; }
+};
+
+// One generated file shared by every measurement of the run.
+struct Banco {
+    QTemporaryDir dir;
+    Rutas rutas = Rutas::desde_base(dir.path().toStdString());
+    RelojSistema reloj;
+    DialogosMudos dialogos;
+    AbridorMudo abridor;
+    Entorno entorno{rutas, reloj, dialogos, abridor};
+
+    Banco()
+    {
+        conectar(rutas);
+        generar_catalogo(rutas.DB_PATH, CATEGORIAS, PRODUCTOS);
+    }
+};
+
+Banco& banco()
+{
+    static Banco b;
+    return b;
+}
+
+// prepare, bind, step over every row reading its three columns, finalise.
+void BM_SentenciaSola(benchmark::State& estado)
+{
+    Conexion c(banco().rutas.DB_PATH);
+    const std::string patron = std::string("%") + BUSCADO + "%";
+    long long filas = 0;
+    for (auto _ : estado) {
+        sqlite3_stmt* s = nullptr;
+        sqlite3_prepare_v2(c.crudo(), SQL_BUSQUEDA, -1, &s, nullptr);
+        sqlite3_bind_text(s, 1, patron.c_str(), -1, SQLITE_TRANSIENT);
+        filas = 0;
+        while (sqlite3_step(s) == SQLITE_ROW) {
+            benchmark::DoNotOptimize(sqlite3_column_text(s, 0));
+            benchmark::DoNotOptimize(sqlite3_column_double(s, 1));
+            benchmark::DoNotOptimize(sqlite3_column_text(s, 2));
+            ++filas;
+        }
+        sqlite3_finalize(s);
+    }
+    estado.counters["filas"] = static_cast<double>(filas);
+}
+BENCHMARK(BM_SentenciaSola)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+// Key release in the shown window until the list is laid out and painted.
+void BM_BusquedaDesdeTecla(benchmark::State& estado)
+{
+    AdminWindow ventana(banco().entorno);
+    ventana.show();
+    QApplication::processEvents();
+    auto* lista = ventana.findChild<QListView*>("lista_productos");
+    ventana.search_entry->setText(BUSCADO);
+    for (auto _ : estado) {
+        QKeyEvent suelta(QEvent::KeyRelease, Qt::Key_O, Qt::NoModifier, "o");
+        QApplication::sendEvent(ventana.search_entry, &suelta);
+        QApplication::processEvents();
+    }
+    if (lista->model()->rowCount() != PRODUCTOS || !banco().dialogos.errores.empty())
+        estado.SkipWithError("la búsqueda no mostró todos los productos");
+    estado.counters["filas"] = lista->model()->rowCount();
+}
+BENCHMARK(BM_BusquedaDesdeTecla)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
