@@ -16,16 +16,14 @@
 #include "comun/catalogo_generado.h"
 #include "entorno.h"
 #include "ui/admin.h"
+#include "ui/admin/sql_catalogo.h"
 
 namespace {
 
 constexpr int PRODUCTOS = 100000;
 constexpr int CATEGORIAS = 40;
 
-// The window's own statement, and a text that every generated name matches.
-const char* const SQL_BUSQUEDA =
-    "SELECT p.nombre, p.precio, c.nombre FROM productos p JOIN categorias c ON p.categoria_id = c.id"
-    " WHERE LOWER(p.nombre) LIKE LOWER(?) ORDER BY p.id";
+// Every generated name matches it.
 const char* const BUSCADO = "producto";
 
 class DialogosMudos : public Dialogos {
@@ -73,7 +71,7 @@ void BM_SentenciaSola(benchmark::State& estado)
     long long filas = 0;
     for (auto _ : estado) {
         sqlite3_stmt* s = nullptr;
-        sqlite3_prepare_v2(c.crudo(), SQL_BUSQUEDA, -1, &s, nullptr);
+        sqlite3_prepare_v2(c.crudo(), sql_catalogo::BUSCAR_PRODUCTOS, -1, &s, nullptr);
         sqlite3_bind_text(s, 1, patron.c_str(), -1, SQLITE_TRANSIENT);
         filas = 0;
         while (sqlite3_step(s) == SQLITE_ROW) {

@@ -100,7 +100,8 @@ TEST_F(Catalogo, ModificarNombreCambiaTodosLosProductosDeEseNombre)
     dialogos.respuestas = {false};
     QTest::keyClick(campo, Qt::Key_Return);
     EXPECT_EQ(dialogos.ultima().titulo, "Confirmar cambio");
-    EXPECT_EQ(dialogos.ultima().texto, "¿Estás seguro que deseas modificar el nombre de:\n\n'Agua' → 'Agua mineral'?");
+    EXPECT_EQ(dialogos.ultima().texto,
+              "¿Estás seguro que deseas modificar el nombre de:\n\n'Agua' → 'Agua mineral'?");
     EXPECT_EQ(popup("Modificar Nombre"), p);
     EXPECT_EQ(texto(productos()[0][0]), "Agua");
 

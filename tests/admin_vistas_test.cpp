@@ -36,9 +36,10 @@ TEST_F(VentanaAdmin, ConstruyeVentanaSidebarYContenido)
     EXPECT_EQ(v.palette().color(QPalette::Window), QColor("#1a1a1a"));
     EXPECT_EQ(v.sidebar->width(), 240);
     EXPECT_EQ(textos_sidebar(v.sidebar),
-              (QStringList{"Gastronomía Bar", "🗺️ EDITAR MAPA", "➕ Nueva Categoría", "✏️ Modificar Categoría",
-                           "🗑️ Eliminar Categoría", "--- Gestión de Productos ---", "➕ Nuevo Producto",
-                           "✏️ Modificar Nombre", "💰 Modificar Precio", "🗑️ Eliminar Producto", "💰 CERRAR CAJA"}));
+              (QStringList{"Gastronomía Bar", "🗺️ EDITAR MAPA", "➕ Nueva Categoría",
+                           "✏️ Modificar Categoría", "🗑️ Eliminar Categoría", "--- Gestión de Productos ---",
+                           "➕ Nuevo Producto", "✏️ Modificar Nombre", "💰 Modificar Precio",
+                           "🗑️ Eliminar Producto", "💰 CERRAR CAJA"}));
 
     EXPECT_EQ(v.btn_editar_mapa->objectName(), "btn_editar_mapa");
     EXPECT_EQ(v.btn_editar_mapa->styleSheet(), estilo_boton("#27ae60", "#1e8449"));

@@ -12,21 +12,13 @@
 
 #include "core/numero_decimal.h"
 #include "ui/admin/lista_productos.h"
+#include "ui/admin/sql_catalogo.h"
 #include "ui/admin/ventana_emergente.h"
 #include "ui/tema.h"
 
 namespace {
 
-const char* const SQL_CATEGORIAS = "SELECT id, nombre FROM categorias ORDER BY id";
-
-const char* const SQL_PRODUCTOS_CATEGORIA =
-    "SELECT p.nombre, p.precio, c.nombre FROM productos p JOIN categorias c ON p.categoria_id = c.id"
-    " WHERE p.categoria_id = ? ORDER BY p.id";
-
-const char* const SQL_BUSCAR_PRODUCTOS =
-    "SELECT p.nombre, p.precio, c.nombre FROM productos p JOIN categorias c ON p.categoria_id = c.id"
-    " WHERE LOWER(p.nombre) LIKE LOWER(?) ORDER BY p.id";
-
+constexpr const char* PREFIJO_DIAGNOSTICO = "Error de base de datos: ";
 constexpr int ANCHO_SIDEBAR = 240;
 constexpr int COLUMNAS_CATEGORIAS = 3;
 
@@ -69,7 +61,12 @@ AdminWindow::AdminWindow(Entorno& entorno, QWidget* parent) : QWidget(parent), e
 
 Resultado AdminWindow::consultar(const std::string& query, const Parametros& params)
 {
-    return ejecutar_consulta(entorno_.rutas.DB_PATH, query, params, "Error de base de datos: ");
+    return ejecutar_consulta(entorno_.rutas.DB_PATH, query, params, PREFIJO_DIAGNOSTICO);
+}
+
+Resultado AdminWindow::consultar_juntas(const std::vector<Paso>& pasos)
+{
+    return ejecutar_en_transaccion(entorno_.rutas.DB_PATH, pasos, PREFIJO_DIAGNOSTICO);
 }
 
 void AdminWindow::construir_sidebar()
@@ -224,7 +221,7 @@ void AdminWindow::limpiar_seleccion()
 
 void AdminWindow::cargar_categorias()
 {
-    const Resultado r = consultar(SQL_CATEGORIAS);
+    const Resultado r = consultar(sql_catalogo::CATEGORIAS);
     auto* rejilla = new QWidget;
     rejilla->setObjectName("rejilla_categorias");
     auto* capa = new QGridLayout(rejilla);
@@ -238,7 +235,8 @@ void AdminWindow::cargar_categorias()
         auto* boton = new QPushButton(qtexto(texto(f.at(1))), rejilla);
         boton->setObjectName("boton_categoria");
         boton->setFixedSize(180, 80);
-        connect(boton, &QPushButton::clicked, this, [this, id] { atender(this, [this, id] { mostrar_productos_categoria(id); }); });
+        connect(boton, &QPushButton::clicked, this,
+                [this, id] { atender(this, [this, id] { mostrar_productos_categoria(id); }); });
         capa->addWidget(boton, i / COLUMNAS_CATEGORIAS, i % COLUMNAS_CATEGORIAS, Qt::AlignTop | Qt::AlignHCenter);
         ++i;
     }
@@ -248,7 +246,7 @@ void AdminWindow::cargar_categorias()
 
 void AdminWindow::mostrar_productos_categoria(long long categoria_id)
 {
-    Resultado r = consultar(SQL_PRODUCTOS_CATEGORIA, {categoria_id});
+    Resultado r = consultar(sql_catalogo::PRODUCTOS_DE_CATEGORIA, {categoria_id});
     limpiar_seleccion();
     mostrar_lista(std::move(r.filas), true);
 }
@@ -290,7 +288,7 @@ void AdminWindow::buscar_productos_admin(const QString& texto)
         return;
     }
     const std::string patron = ("%" + buscado + "%").toStdString();
-    Resultado r = consultar(SQL_BUSCAR_PRODUCTOS, {patron});
+    Resultado r = consultar(sql_catalogo::BUSCAR_PRODUCTOS, {patron});
     mostrar_lista(std::move(r.filas), false);
 }
 

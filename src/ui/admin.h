@@ -6,6 +6,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include <QWidget>
 
@@ -29,11 +30,14 @@ bool solo_numeros(const QString& texto);
 class AdminWindow : public QWidget {
     Q_OBJECT
 public:
+    // Runs the schema set-up; throws ErrorBD when that fails.
     explicit AdminWindow(Entorno& entorno, QWidget* parent = nullptr);
 
     // One statement through the query routine; failures print
     // "Error de base de datos: {error}".
     Resultado consultar(const std::string& query, const Parametros& params = {});
+    // Several statements that land together or not at all; same diagnostic.
+    Resultado consultar_juntas(const std::vector<Paso>& pasos);
 
     // Catalogue views.
     void cargar_categorias();
