@@ -242,6 +242,8 @@ void AdminWindow::cargar_categorias()
     }
     capa->setRowStretch((i + COLUMNAS_CATEGORIAS - 1) / COLUMNAS_CATEGORIAS, 1);
     categories_frame->setWidget(rejilla);
+    // The scroll area would paint the grid; it has no background of its own.
+    rejilla->setAutoFillBackground(false);
 }
 
 void AdminWindow::mostrar_productos_categoria(long long categoria_id)
