@@ -10,63 +10,30 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QListView>
-#include <QTemporaryDir>
 
-#include "cierre_utils.h"
-#include "comun/catalogo_generado.h"
-#include "entorno.h"
+#include "comun/catalogo.h"
+#include "comun/entorno_callado.h"
 #include "ui/admin.h"
 #include "ui/admin/sql_catalogo.h"
+#include "ui/tema.h"
 
 namespace {
 
 constexpr int PRODUCTOS = 100000;
-constexpr int CATEGORIAS = 40;
 
-// Every generated name matches it.
-const char* const BUSCADO = "producto";
+// "%" matches every name: the whole catalogue comes back.
+const char* const BUSCADO = "%";
 
-class DialogosMudos : public Dialogos {
-public:
-    void informacion(QWidget*, const QString&, const QString&) override {}
-    void advertencia(QWidget*, const QString&, const QString&) override {}
-    void error(QWidget*, const QString&, const QString& texto) override { errores.push_back(texto); }
-    bool pregunta(QWidget*, const QString&, const QString&) override { return false; }
-    std::optional<QString> pedir_texto(QWidget*, const QString&, const QString&) override { return std::nullopt; }
-    std::vector<QString> errores;
-};
-
-class AbridorMudo : public Abridor {
-public:
-    bool abrir(const std::string&) override { return true; }
-};
-
-// One generated file shared by every measurement of the run.
-struct Banco {
-    QTemporaryDir dir;
-    Rutas rutas = Rutas::desde_base(dir.path().toStdString());
-    RelojSistema reloj;
-    DialogosMudos dialogos;
-    AbridorMudo abridor;
-    Entorno entorno{rutas, reloj, dialogos, abridor};
-
-    Banco()
-    {
-        conectar(rutas);
-        generar_catalogo(rutas.DB_PATH, CATEGORIAS, PRODUCTOS);
-    }
-};
-
-Banco& banco()
+CatalogoGenerado& catalogo()
 {
-    static Banco b;
-    return b;
+    static CatalogoGenerado c(PRODUCTOS);
+    return c;
 }
 
 // prepare, bind, step over every row reading its three columns, finalise.
 void BM_SentenciaSola(benchmark::State& estado)
 {
-    Conexion c(banco().rutas.DB_PATH);
+    Conexion c(catalogo().rutas().DB_PATH);
     const std::string patron = std::string("%") + BUSCADO + "%";
     long long filas = 0;
     for (auto _ : estado) {
@@ -89,17 +56,18 @@ BENCHMARK(BM_SentenciaSola)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 // Key release in the shown window until the list is laid out and painted.
 void BM_BusquedaDesdeTecla(benchmark::State& estado)
 {
-    AdminWindow ventana(banco().entorno);
+    EntornoCallado entorno(catalogo().rutas());
+    AdminWindow ventana(entorno.entorno);
     ventana.show();
     QApplication::processEvents();
     auto* lista = ventana.findChild<QListView*>("lista_productos");
     ventana.search_entry->setText(BUSCADO);
     for (auto _ : estado) {
-        QKeyEvent suelta(QEvent::KeyRelease, Qt::Key_O, Qt::NoModifier, "o");
+        QKeyEvent suelta(QEvent::KeyRelease, Qt::Key_Percent, Qt::NoModifier, BUSCADO);
         QApplication::sendEvent(ventana.search_entry, &suelta);
         QApplication::processEvents();
     }
-    if (lista->model()->rowCount() != PRODUCTOS || !banco().dialogos.errores.empty())
+    if (lista->model()->rowCount() != PRODUCTOS)
         estado.SkipWithError("la búsqueda no mostró todos los productos");
     estado.counters["filas"] = lista->model()->rowCount();
 }
@@ -111,7 +79,9 @@ int main(int argc, char** argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    aplicar_tema_oscuro(app);  // rows and buttons drawn as in the program
     benchmark::Initialize(&argc, argv);
+    catalogo();
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     return 0;

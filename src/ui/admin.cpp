@@ -14,6 +14,7 @@
 #include "ui/admin/lista_productos.h"
 #include "ui/admin/sql_catalogo.h"
 #include "ui/admin/ventana_emergente.h"
+#include "ui/atrapar_errores.h"
 #include "ui/tema.h"
 
 namespace {
@@ -204,13 +205,7 @@ bool AdminWindow::eventFilter(QObject* objeto, QEvent* evento)
 
 void AdminWindow::atender(QWidget* padre, const std::function<void()>& trabajo)
 {
-    try {
-        trabajo();
-    } catch (const ErrorBD& e) {
-        entorno_.dialogos.error(padre, "Error", "No se pudo abrir la base de datos:\n" + QString::fromUtf8(e.what()));
-    } catch (const std::exception& e) {
-        entorno_.dialogos.error(padre, "Error", "Ocurrió un error inesperado:\n" + QString::fromUtf8(e.what()));
-    }
+    atrapar_errores(entorno_.dialogos, padre, trabajo);
 }
 
 void AdminWindow::limpiar_seleccion()

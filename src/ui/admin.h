@@ -94,8 +94,8 @@ private:
     void mostrar_lista(Filas filas, bool con_volver);
     void limpiar_seleccion();
 
-    // Runs a handler's work; a database that cannot be opened or any other
-    // failure becomes an error box over `padre` instead of leaving the handler.
+    // Runs a handler's work; a failure becomes an error box over `padre`
+    // instead of leaving the handler.
     void atender(QWidget* padre, const std::function<void()>& trabajo);
     // Shows "Seleccione un producto primero." when nothing is selected.
     bool hay_seleccion();
