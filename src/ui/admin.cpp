@@ -1,14 +1,301 @@
 #include "ui/admin.h"
 
+#include <QEvent>
+#include <QFrame>
+#include <QGridLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include "core/numero_decimal.h"
+#include "ui/admin/lista_productos.h"
+#include "ui/admin/sql_catalogo.h"
+#include "ui/admin/ventana_emergente.h"
+#include "ui/atrapar_errores.h"
+#include "ui/tema.h"
+
+namespace {
+
+constexpr const char* PREFIJO_DIAGNOSTICO = "Error de base de datos: ";
+constexpr int ANCHO_SIDEBAR = 240;
+constexpr int COLUMNAS_CATEGORIAS = 3;
+
+QFont letra(const QString& familia, int pixeles, bool negrita)
+{
+    QFont f = familia.isEmpty() ? QFont() : QFont(familia);
+    f.setPixelSize(pixeles);
+    f.setBold(negrita);
+    return f;
+}
+
+QString qtexto(const std::string& s) { return QString::fromStdString(s); }
+
+}  // namespace
+
+bool solo_numeros(const QString& texto) { return texto.isEmpty() || es_numero_decimal(texto.toStdString()); }
+
 AdminWindow::AdminWindow(Entorno& entorno, QWidget* parent) : QWidget(parent), entorno_(entorno)
 {
     setWindowTitle("Panel Administrador - Bar Café");
     resize(1150, 750);
-    Conexion c(entorno_.rutas.DB_PATH, ESPERA_CONSULTA_MS);
-    crear_y_actualizar_tablas(c);
+    QPalette fondo = palette();
+    fondo.setColor(QPalette::Window, QColor("#1a1a1a"));
+    setPalette(fondo);
+    setAutoFillBackground(true);
+    {
+        Conexion c(entorno_.rutas.DB_PATH, ESPERA_CONSULTA_MS);
+        crear_y_actualizar_tablas(c);
+    }
+    auto* capa = new QHBoxLayout(this);
+    capa->setContentsMargins(0, 0, 0, 0);
+    capa->setSpacing(0);
+    construir_sidebar();
+    construir_contenido();
+    capa->addWidget(sidebar);
+    capa->addWidget(content_frame, 1);
+    limpiar_seleccion();
+    cargar_categorias();
 }
 
 Resultado AdminWindow::consultar(const std::string& query, const Parametros& params)
 {
-    return ejecutar_consulta(entorno_.rutas.DB_PATH, query, params, "Error de base de datos: ");
+    return ejecutar_consulta(entorno_.rutas.DB_PATH, query, params, PREFIJO_DIAGNOSTICO);
+}
+
+Resultado AdminWindow::consultar_juntas(const std::vector<Paso>& pasos)
+{
+    return ejecutar_en_transaccion(entorno_.rutas.DB_PATH, pasos, PREFIJO_DIAGNOSTICO);
+}
+
+void AdminWindow::construir_sidebar()
+{
+    sidebar = new QFrame(this);
+    sidebar->setObjectName("sidebar");
+    sidebar->setFixedWidth(ANCHO_SIDEBAR);
+    sidebar->setStyleSheet(QString("QFrame#sidebar { background-color: %1; border: none; }").arg(COLOR_FONDO_FILA));
+    capa_sidebar_ = new QVBoxLayout(sidebar);
+    capa_sidebar_->setContentsMargins(0, 0, 0, 0);
+    capa_sidebar_->setSpacing(0);
+
+    auto* titulo = new QLabel("Gastronomía Bar", sidebar);
+    titulo->setFont(letra({}, 22, true));
+    capa_sidebar_->addSpacing(30);
+    capa_sidebar_->addWidget(titulo, 0, Qt::AlignHCenter);
+    capa_sidebar_->addSpacing(30);
+
+    btn_editar_mapa = crear_boton_sidebar("🗺️ EDITAR MAPA", {}, QString("#27ae60"));
+    btn_editar_mapa->setObjectName("btn_editar_mapa");
+    crear_boton_sidebar("➕ Nueva Categoría", [this] { agregar_categoria(); });
+    crear_boton_sidebar("✏️ Modificar Categoría", [this] { modificar_categoria(); });
+    crear_boton_sidebar("🗑️ Eliminar Categoría", [this] { eliminar_categoria(); }, QString("#c0392b"));
+
+    auto* rotulo = new QLabel("--- Gestión de Productos ---", sidebar);
+    rotulo->setFont(letra("Arial", 12, false));
+    rotulo->setStyleSheet("color: gray;");
+    capa_sidebar_->addSpacing(10);
+    capa_sidebar_->addWidget(rotulo, 0, Qt::AlignHCenter);
+    capa_sidebar_->addSpacing(10);
+
+    crear_boton_sidebar("➕ Nuevo Producto", [this] { agregar_producto(); });
+    crear_boton_sidebar("✏️ Modificar Nombre", [this] { modificar_nombre(); });
+    crear_boton_sidebar("💰 Modificar Precio", [this] { modificar_precio(); });
+    crear_boton_sidebar("🗑️ Eliminar Producto", [this] { eliminar_producto(); }, QString("#c0392b"));
+
+    btn_cierre = new QPushButton("💰 CERRAR CAJA", sidebar);
+    btn_cierre->setObjectName("btn_cierre");
+    btn_cierre->setFont(letra({}, 14, true));
+    colorear_boton(btn_cierre, "#2c3e50", "#34495e");
+    capa_sidebar_->addSpacing(20);
+    capa_sidebar_->addWidget(btn_cierre, 0, Qt::AlignHCenter);
+    capa_sidebar_->addSpacing(20);
+    capa_sidebar_->addStretch();
+}
+
+QPushButton* AdminWindow::crear_boton_sidebar(const QString& texto, const std::function<void()>& accion,
+                                              const std::optional<QString>& color)
+{
+    auto* boton = new QPushButton(texto, sidebar);
+    boton->setFont(letra("Arial", 13, true));
+    boton->setFixedSize(ANCHO_SIDEBAR - 2 * 20, 40);
+    if (color) colorear_boton(boton, *color, *color == "#c0392b" ? "#922b21" : "#1e8449");
+    if (accion) connect(boton, &QPushButton::clicked, this, [this, accion] { atender(this, accion); });
+    capa_sidebar_->addSpacing(8);
+    capa_sidebar_->addWidget(boton, 0, Qt::AlignHCenter);
+    capa_sidebar_->addSpacing(8);
+    return boton;
+}
+
+void AdminWindow::construir_contenido()
+{
+    content_frame = new QWidget(this);
+    content_frame->setObjectName("content_frame");
+    auto* capa = new QVBoxLayout(content_frame);
+    capa->setContentsMargins(20, 20, 20, 20);
+    capa->setSpacing(0);
+
+    search_entry = new QLineEdit(content_frame);
+    search_entry->setObjectName("search_entry");
+    search_entry->setPlaceholderText("🔎 Buscar producto por nombre...");
+    search_entry->setFixedHeight(35);
+    search_entry->installEventFilter(this);
+    capa->addWidget(search_entry);
+    capa->addSpacing(10);
+
+    dynamic_frame = new QWidget(content_frame);
+    dynamic_frame->setObjectName("dynamic_frame");
+    capa->addWidget(dynamic_frame, 1);
+    auto* vistas = new QVBoxLayout(dynamic_frame);
+    vistas->setContentsMargins(0, 0, 0, 0);
+    vistas->setSpacing(0);
+
+    title_label = new QLabel("CATEGORÍAS", dynamic_frame);
+    title_label->setObjectName("title_label");
+    title_label->setFont(letra({}, 20, true));
+    vistas->addSpacing(10);
+    vistas->addWidget(title_label, 0, Qt::AlignHCenter);
+
+    categories_frame = new QScrollArea(dynamic_frame);
+    categories_frame->setObjectName("categories_frame");
+    categories_frame->setWidgetResizable(true);
+    categories_frame->setFrameShape(QFrame::NoFrame);
+    categories_frame->viewport()->setAutoFillBackground(false);
+    vistas->addWidget(categories_frame, 1);
+
+    construir_area_productos();
+    vistas->addWidget(products_frame, 1);
+    products_frame->hide();
+}
+
+void AdminWindow::construir_area_productos()
+{
+    products_frame = new QWidget(dynamic_frame);
+    products_frame->setObjectName("products_frame");
+    auto* capa = new QVBoxLayout(products_frame);
+    capa->setContentsMargins(0, 0, 0, 0);
+    capa->setSpacing(0);
+
+    btn_volver_ = new QPushButton("⬅ Volver", products_frame);
+    btn_volver_->setObjectName("btn_volver");
+    connect(btn_volver_, &QPushButton::clicked, this, [this] { volver_categorias(); });
+    capa->addSpacing(10);
+    capa->addWidget(btn_volver_, 0, Qt::AlignLeft);
+    capa->addSpacing(10);
+
+    capa->addWidget(crear_encabezado_productos(products_frame));
+
+    modelo_ = new ModeloProductos(this);
+    lista_ = new ListaProductos(products_frame);
+    lista_->setObjectName("lista_productos");
+    lista_->setModel(modelo_);
+    connect(lista_, &ListaProductos::fila_pulsada, this, [this](int fila) {
+        seleccionar_producto(modelo_->nombre(fila), modelo_->precio(fila), fila);
+    });
+    capa->addWidget(lista_, 1);
+}
+
+bool AdminWindow::eventFilter(QObject* objeto, QEvent* evento)
+{
+    if (objeto == search_entry && evento->type() == QEvent::KeyRelease)
+        atender(this, [this] { buscar_productos_admin(search_entry->text()); });
+    return QWidget::eventFilter(objeto, evento);
+}
+
+void AdminWindow::atender(QWidget* padre, const std::function<void()>& trabajo)
+{
+    atrapar_errores(entorno_.dialogos, padre, trabajo);
+}
+
+void AdminWindow::limpiar_seleccion()
+{
+    producto_seleccionado.reset();
+    frame_seleccionado.reset();
+}
+
+void AdminWindow::cargar_categorias()
+{
+    const Resultado r = consultar(sql_catalogo::CATEGORIAS);
+    auto* rejilla = new QWidget;
+    rejilla->setObjectName("rejilla_categorias");
+    auto* capa = new QGridLayout(rejilla);
+    // 20 on every side of every button: 20 at the edges, 40 between buttons.
+    capa->setContentsMargins(20, 20, 20, 20);
+    capa->setSpacing(40);
+    for (int c = 0; c < COLUMNAS_CATEGORIAS; ++c) capa->setColumnStretch(c, 1);
+    int i = 0;
+    for (const Fila& f : r.filas) {
+        const long long id = entero(f.at(0));
+        auto* boton = new QPushButton(qtexto(texto(f.at(1))), rejilla);
+        boton->setObjectName("boton_categoria");
+        boton->setFixedSize(180, 80);
+        connect(boton, &QPushButton::clicked, this,
+                [this, id] { atender(this, [this, id] { mostrar_productos_categoria(id); }); });
+        capa->addWidget(boton, i / COLUMNAS_CATEGORIAS, i % COLUMNAS_CATEGORIAS, Qt::AlignTop | Qt::AlignHCenter);
+        ++i;
+    }
+    capa->setRowStretch((i + COLUMNAS_CATEGORIAS - 1) / COLUMNAS_CATEGORIAS, 1);
+    categories_frame->setWidget(rejilla);
+    // The scroll area would paint the grid; it has no background of its own.
+    rejilla->setAutoFillBackground(false);
+}
+
+void AdminWindow::mostrar_productos_categoria(long long categoria_id)
+{
+    Resultado r = consultar(sql_catalogo::PRODUCTOS_DE_CATEGORIA, {categoria_id});
+    limpiar_seleccion();
+    mostrar_lista(std::move(r.filas), true);
+}
+
+void AdminWindow::mostrar_lista(Filas filas, bool con_volver)
+{
+    modelo_->reemplazar(std::move(filas));
+    frame_seleccionado.reset();
+    lista_->set_interactiva(con_volver);
+    lista_->scrollToTop();
+    btn_volver_->setVisible(con_volver);
+    categories_frame->hide();
+    products_frame->show();
+}
+
+void AdminWindow::seleccionar_producto(const std::string& nombre, double precio, int fila)
+{
+    producto_seleccionado = ProductoSeleccionado{nombre, precio};
+    if (frame_seleccionado && *frame_seleccionado < modelo_->rowCount())
+        modelo_->poner_fondo(*frame_seleccionado, FondoFila::Transparente);
+    modelo_->poner_fondo(fila, FondoFila::Resaltado);
+    frame_seleccionado = fila;
+}
+
+void AdminWindow::volver_categorias()
+{
+    products_frame->hide();
+    categories_frame->show();
+    limpiar_seleccion();
+}
+
+void AdminWindow::buscar_productos_admin(const QString& texto)
+{
+    const QString buscado = texto.trimmed();
+    if (buscado.isEmpty()) {
+        cargar_categorias();
+        products_frame->hide();
+        categories_frame->show();
+        return;
+    }
+    const std::string patron = ("%" + buscado + "%").toStdString();
+    Resultado r = consultar(sql_catalogo::BUSCAR_PRODUCTOS, {patron});
+    mostrar_lista(std::move(r.filas), false);
+}
+
+VentanaEmergente* AdminWindow::crear_popup(const QString& titulo, int ancho, int alto)
+{
+    auto* ventana = new VentanaEmergente(this, titulo, ancho, alto);
+    ventana->show();
+    QTimer::singleShot(100, ventana, [ventana] {
+        ventana->raise();
+        ventana->activateWindow();
+    });
+    return ventana;
 }

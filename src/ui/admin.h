@@ -1,22 +1,110 @@
 #pragma once
-// The administrator's main window.
+// The administrator's main window: the catalogue browsed by category or by
+// name, the sidebar of catalogue operations, and the pop-up maker that those
+// operations and the floor-plan editor share.
 
+#include <functional>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include <QWidget>
 
 #include "entorno.h"
 #include "store.h"
 
+class QFrame;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QScrollArea;
+class QVBoxLayout;
+class ListaProductos;
+class ModeloProductos;
+class VentanaEmergente;
+
+// Keystroke check of the "Modificar Precio" field: true when the text is
+// empty or a decimal number (a comma is not one).
+bool solo_numeros(const QString& texto);
+
 class AdminWindow : public QWidget {
     Q_OBJECT
 public:
+    // Runs the schema set-up; throws ErrorBD when that fails.
     explicit AdminWindow(Entorno& entorno, QWidget* parent = nullptr);
 
     // One statement through the query routine; failures print
     // "Error de base de datos: {error}".
     Resultado consultar(const std::string& query, const Parametros& params = {});
+    // Several statements that land together or not at all; same diagnostic.
+    Resultado consultar_juntas(const std::vector<Paso>& pasos);
+
+    // Catalogue views.
+    void cargar_categorias();
+    void mostrar_productos_categoria(long long categoria_id);
+    void seleccionar_producto(const std::string& nombre, double precio, int fila);
+    void volver_categorias();
+    void buscar_productos_admin(const QString& texto);
+
+    // A sidebar button: Arial 13 bold, 40 high, the sidebar's width less 20 on
+    // each side. Without a fill it keeps the default colours; a fill of
+    // "#c0392b" hovers "#922b21", any other "#1e8449". An empty action leaves
+    // the button unconnected.
+    QPushButton* crear_boton_sidebar(const QString& texto, const std::function<void()>& accion,
+                                     const std::optional<QString>& color = std::nullopt);
+
+    // A modal pop-up owned by this window, shown at once, that takes the
+    // keyboard focus 100 ms later. The caller fills it.
+    VentanaEmergente* crear_popup(const QString& titulo, int ancho = 350, int alto = 300);
+
+    // Catalogue operations of the sidebar.
+    void modificar_nombre();
+    void modificar_precio();
+    void eliminar_producto();
+    void agregar_categoria();
+    void modificar_categoria();
+    void eliminar_categoria();
+    void agregar_producto();
+
+    struct ProductoSeleccionado {
+        std::string nombre;
+        double precio = 0.0;
+    };
+    std::optional<ProductoSeleccionado> producto_seleccionado;
+    // The highlighted row of the product list shown; it goes away with its list.
+    std::optional<int> frame_seleccionado;
+
+    QFrame* sidebar = nullptr;
+    QPushButton* btn_editar_mapa = nullptr;
+    QPushButton* btn_cierre = nullptr;
+    QWidget* content_frame = nullptr;
+    QLineEdit* search_entry = nullptr;
+    QWidget* dynamic_frame = nullptr;
+    QLabel* title_label = nullptr;
+    QScrollArea* categories_frame = nullptr;
+    QWidget* products_frame = nullptr;
+
+protected:
+    bool eventFilter(QObject* objeto, QEvent* evento) override;
 
 private:
+    void construir_sidebar();
+    void construir_contenido();
+    void construir_area_productos();
+    void mostrar_lista(Filas filas, bool con_volver);
+    void limpiar_seleccion();
+
+    // Runs a handler's work; a failure becomes an error box over `padre`
+    // instead of leaving the handler.
+    void atender(QWidget* padre, const std::function<void()>& trabajo);
+    // Shows "Seleccione un producto primero." when nothing is selected.
+    bool hay_seleccion();
+    // Every category as its choice text, by ascending id; none on a failed read.
+    QStringList elecciones_categoria();
+
     Entorno& entorno_;
+    QVBoxLayout* capa_sidebar_ = nullptr;
+    QPushButton* btn_volver_ = nullptr;
+    ListaProductos* lista_ = nullptr;
+    ModeloProductos* modelo_ = nullptr;
 };

@@ -1,0 +1,88 @@
+// The administration window's search over 100,000 products: from the key
+// release in the search field to the list ready on screen, against the bare
+// statement on the same file.
+
+#include <benchmark/benchmark.h>
+
+#include <sqlite3.h>
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QListView>
+
+#include "comun/catalogo.h"
+#include "comun/entorno_callado.h"
+#include "ui/admin.h"
+#include "ui/admin/sql_catalogo.h"
+#include "ui/tema.h"
+
+namespace {
+
+constexpr int PRODUCTOS = 100000;
+
+// "%" matches every name: the whole catalogue comes back.
+const char* const BUSCADO = "%";
+
+CatalogoGenerado& catalogo()
+{
+    static CatalogoGenerado c(PRODUCTOS);
+    return c;
+}
+
+// prepare, bind, step over every row reading its three columns, finalise.
+void BM_SentenciaSola(benchmark::State& estado)
+{
+    Conexion c(catalogo().rutas().DB_PATH);
+    const std::string patron = std::string("%") + BUSCADO + "%";
+    long long filas = 0;
+    for (auto _ : estado) {
+        sqlite3_stmt* s = nullptr;
+        sqlite3_prepare_v2(c.crudo(), sql_catalogo::BUSCAR_PRODUCTOS, -1, &s, nullptr);
+        sqlite3_bind_text(s, 1, patron.c_str(), -1, SQLITE_TRANSIENT);
+        filas = 0;
+        while (sqlite3_step(s) == SQLITE_ROW) {
+            benchmark::DoNotOptimize(sqlite3_column_text(s, 0));
+            benchmark::DoNotOptimize(sqlite3_column_double(s, 1));
+            benchmark::DoNotOptimize(sqlite3_column_text(s, 2));
+            ++filas;
+        }
+        sqlite3_finalize(s);
+    }
+    estado.counters["filas"] = static_cast<double>(filas);
+}
+BENCHMARK(BM_SentenciaSola)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+// Key release in the shown window until the list is laid out and painted.
+void BM_BusquedaDesdeTecla(benchmark::State& estado)
+{
+    EntornoCallado entorno(catalogo().rutas());
+    AdminWindow ventana(entorno.entorno);
+    ventana.show();
+    QApplication::processEvents();
+    auto* lista = ventana.findChild<QListView*>("lista_productos");
+    ventana.search_entry->setText(BUSCADO);
+    for (auto _ : estado) {
+        QKeyEvent suelta(QEvent::KeyRelease, Qt::Key_Percent, Qt::NoModifier, BUSCADO);
+        QApplication::sendEvent(ventana.search_entry, &suelta);
+        QApplication::processEvents();
+    }
+    if (lista->model()->rowCount() != PRODUCTOS)
+        estado.SkipWithError("la búsqueda no mostró todos los productos");
+    estado.counters["filas"] = lista->model()->rowCount();
+}
+BENCHMARK(BM_BusquedaDesdeTecla)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    aplicar_tema_oscuro(app);  // rows and buttons drawn as in the program
+    benchmark::Initialize(&argc, argv);
+    catalogo();
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

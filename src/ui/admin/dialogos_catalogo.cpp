@@ -1,0 +1,337 @@
+// The catalogue operations of the administration window's sidebar: rename,
+// reprice and delete the selected product; create a product; create, rename
+// and delete a category.
+
+#include <iostream>
+#include <stdexcept>
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "core/dinero.h"
+#include "core/eleccion_categoria.h"
+#include "core/numero_decimal.h"
+#include "ui/admin.h"
+#include "ui/admin/sql_catalogo.h"
+#include "ui/admin/validador_tecleo.h"
+#include "ui/admin/ventana_emergente.h"
+#include "ui/tema.h"
+
+namespace {
+
+constexpr int ANCHO_CAMPO = 250;
+
+QString qtexto(const std::string& s) { return QString::fromStdString(s); }
+
+QString dinero(double monto) { return qtexto(texto_dinero(monto)); }
+
+// The deletion of a category stops at its first failure, whatever it is.
+EleccionPartida partir_para_borrar(const std::string& eleccion)
+{
+    std::optional<EleccionPartida> partes = partir_eleccion(eleccion);
+    if (!partes) throw std::runtime_error("la categoría elegida no tiene la forma \"{id} | {nombre}\": " + eleccion);
+    return *std::move(partes);
+}
+
+Resultado exigir(Resultado r)
+{
+    if (!r.ok) throw std::runtime_error(r.error);
+    return r;
+}
+
+// A pop-up's contents, stacked from the top and centred as they are added.
+class Armado {
+public:
+    explicit Armado(QWidget* ventana) : ventana_(ventana), capa_(new QVBoxLayout(ventana))
+    {
+        capa_->setAlignment(Qt::AlignTop);
+    }
+
+    QLabel* etiqueta(const QString& texto, int arriba = 0, int abajo = 0)
+    {
+        auto* e = new QLabel(texto, ventana_);
+        e->setAlignment(Qt::AlignCenter);
+        agregar(e, arriba, abajo);
+        return e;
+    }
+
+    QLineEdit* campo(const QString& nombre, const QString& texto = {})
+    {
+        auto* c = new QLineEdit(texto, ventana_);
+        c->setObjectName(nombre);
+        c->setFixedWidth(ANCHO_CAMPO);
+        agregar(c);
+        return c;
+    }
+
+    // Editable: a choice may also be typed by hand.
+    QComboBox* eleccion(const QStringList& opciones)
+    {
+        auto* c = new QComboBox(ventana_);
+        c->setObjectName("combo_categoria");
+        c->setEditable(true);
+        c->setInsertPolicy(QComboBox::NoInsert);
+        c->addItems(opciones);
+        c->setFixedWidth(ANCHO_CAMPO);
+        agregar(c);
+        return c;
+    }
+
+    QPushButton* boton(const QString& texto, const QString& nombre, int arriba = 10, int abajo = 0)
+    {
+        auto* b = new QPushButton(texto, ventana_);
+        b->setObjectName(nombre);
+        b->setAutoDefault(false);
+        agregar(b, arriba, abajo);
+        return b;
+    }
+
+private:
+    void agregar(QWidget* w, int arriba = 0, int abajo = 0)
+    {
+        capa_->addSpacing(arriba);
+        capa_->addWidget(w, 0, Qt::AlignHCenter);
+        capa_->addSpacing(abajo);
+    }
+
+    QWidget* ventana_;
+    QVBoxLayout* capa_;
+};
+
+}  // namespace
+
+bool AdminWindow::hay_seleccion()
+{
+    if (producto_seleccionado) return true;
+    entorno_.dialogos.advertencia(this, "Atención", "Seleccione un producto primero.");
+    return false;
+}
+
+QStringList AdminWindow::elecciones_categoria()
+{
+    QStringList opciones;
+    for (const Fila& f : consultar(sql_catalogo::CATEGORIAS).filas)
+        opciones << qtexto(texto_eleccion(entero(f.at(0)), texto(f.at(1))));
+    return opciones;
+}
+
+void AdminWindow::modificar_nombre()
+{
+    if (!hay_seleccion()) return;
+    const ProductoSeleccionado actual = *producto_seleccionado;
+    VentanaEmergente* ventana = crear_popup("Modificar Nombre", 350, 220);
+    Armado armado(ventana);
+    armado.etiqueta("Nuevo nombre para:\n" + qtexto(actual.nombre), 10, 10);
+    QLineEdit* campo = armado.campo("entry_nombre", qtexto(actual.nombre));
+    QPushButton* boton = armado.boton("Actualizar Nombre", "btn_actualizar");
+    auto actualizar = [this, ventana, campo, actual] {
+        const QString nuevo = campo->text().trimmed();
+        if (nuevo.isEmpty()) return;
+        const QString pregunta = "¿Estás seguro que deseas modificar el nombre de:\n\n'" + qtexto(actual.nombre)
+            + "' → '" + nuevo + "'?";
+        if (!entorno_.dialogos.pregunta(ventana, "Confirmar cambio", pregunta)) return;
+        // A failed update shows nothing: the views go back as after success.
+        consultar(sql_catalogo::RENOMBRAR_PRODUCTO, {nuevo.toStdString(), actual.nombre});
+        volver_categorias();
+        ventana->close();
+    };
+    connect(boton, &QPushButton::clicked, ventana, [this, ventana, actualizar] { atender(ventana, actualizar); });
+    connect(campo, &QLineEdit::returnPressed, boton, &QPushButton::click);
+}
+
+void AdminWindow::modificar_precio()
+{
+    if (!hay_seleccion()) return;
+    const ProductoSeleccionado actual = *producto_seleccionado;
+    VentanaEmergente* ventana = crear_popup("Modificar Precio", 350, 220);
+    Armado armado(ventana);
+    armado.etiqueta("Nuevo precio para " + qtexto(actual.nombre) + ":", 10, 10);
+    QLineEdit* campo = armado.campo("entry_precio", dinero(actual.precio));
+    campo->setValidator(new ValidadorTecleo(solo_numeros, campo));
+    QPushButton* boton = armado.boton("Actualizar Precio", "btn_actualizar");
+    auto actualizar = [this, ventana, campo, actual] {
+        const std::optional<double> nuevo = leer_numero_decimal(campo->text().toStdString());
+        if (!nuevo) {
+            entorno_.dialogos.error(ventana, "Error", "Ingrese un número válido.");
+            return;
+        }
+        const QString pregunta = "¿Estás seguro que deseas modificar el precio de:\n\n" + qtexto(actual.nombre)
+            + "\n$" + dinero(actual.precio) + " → $" + dinero(*nuevo) + "?";
+        if (!entorno_.dialogos.pregunta(ventana, "Confirmar cambio", pregunta)) return;
+        consultar(sql_catalogo::CAMBIAR_PRECIO, {*nuevo, actual.nombre});
+        volver_categorias();
+        ventana->close();
+    };
+    connect(boton, &QPushButton::clicked, ventana, [this, ventana, actualizar] { atender(ventana, actualizar); });
+    connect(campo, &QLineEdit::returnPressed, boton, &QPushButton::click);
+}
+
+void AdminWindow::eliminar_producto()
+{
+    if (!hay_seleccion()) return;
+    const std::string nombre = producto_seleccionado->nombre;
+    if (!entorno_.dialogos.pregunta(this, "Confirmar", "¿Eliminar '" + qtexto(nombre) + "'?")) return;
+    consultar(sql_catalogo::BORRAR_PRODUCTO, {nombre});
+    volver_categorias();
+}
+
+void AdminWindow::agregar_categoria()
+{
+    VentanaEmergente* ventana = crear_popup("Nueva Categoría", 350, 200);
+    Armado armado(ventana);
+    armado.etiqueta("Nombre de la categoría:", 15, 15);
+    QLineEdit* campo = armado.campo("entry_nombre");
+    QPushButton* boton = armado.boton("Guardar", "btn_guardar");
+    auto guardar = [this, ventana, campo] {
+        const QString nombre = campo->text().trimmed();
+        if (nombre.isEmpty()) return;
+        // Names are unique, so a failed insert means the name is taken.
+        if (!consultar(sql_catalogo::NUEVA_CATEGORIA, {nombre.toStdString()}).ok) {
+            entorno_.dialogos.error(ventana, "Error", "La categoría ya existe.");
+            return;
+        }
+        cargar_categorias();
+        ventana->close();
+    };
+    connect(boton, &QPushButton::clicked, ventana, [this, ventana, guardar] { atender(ventana, guardar); });
+    connect(campo, &QLineEdit::returnPressed, boton, &QPushButton::click);
+}
+
+void AdminWindow::modificar_categoria()
+{
+    const QStringList opciones = elecciones_categoria();
+    if (opciones.isEmpty()) {
+        entorno_.dialogos.advertencia(this, "Atención", "No hay categorías creadas.");
+        return;
+    }
+    VentanaEmergente* ventana = crear_popup("Modificar Categoría", 350, 250);
+    Armado armado(ventana);
+    armado.etiqueta("Seleccione categoría a modificar:");
+    QComboBox* eleccion = armado.eleccion(opciones);
+    armado.etiqueta("Nuevo nombre:");
+    QLineEdit* campo = armado.campo("entry_nombre");
+    QPushButton* boton = armado.boton("Actualizar", "btn_actualizar");
+    auto actualizar = [this, ventana, eleccion, campo] {
+        const QString elegida = eleccion->currentText().trimmed();
+        const QString nombre = campo->text().trimmed();
+        if (elegida.isEmpty() || nombre.isEmpty()) {
+            entorno_.dialogos.advertencia(ventana, "Atención",
+                                          "Debe seleccionar una categoría e ingresar un nuevo nombre.");
+            return;
+        }
+        const std::string id = id_de_eleccion(elegida.toStdString());
+        if (!consultar(sql_catalogo::RENOMBRAR_CATEGORIA, {nombre.toStdString(), id}).ok) {
+            entorno_.dialogos.error(ventana, "Error", "Ya existe otra categoría con ese nombre.");
+            return;
+        }
+        cargar_categorias();
+        entorno_.dialogos.informacion(ventana, "Éxito", "Categoría modificada correctamente.");
+        ventana->close();
+    };
+    connect(boton, &QPushButton::clicked, ventana, [this, ventana, actualizar] { atender(ventana, actualizar); });
+    connect(campo, &QLineEdit::returnPressed, boton, &QPushButton::click);
+}
+
+void AdminWindow::eliminar_categoria()
+{
+    const QStringList opciones = elecciones_categoria();
+    VentanaEmergente* ventana = crear_popup("Eliminar Categoría", 350, 220);
+    Armado armado(ventana);
+    armado.etiqueta("Seleccione categoría a borrar:");
+    QComboBox* eleccion = armado.eleccion(opciones);
+    QPushButton* boton = armado.boton("Eliminar", "btn_eliminar");
+    colorear_boton(boton, "#c0392b", COLOR_ACENTO_HOVER);
+    auto confirmar = [this, ventana, eleccion] {
+        const QString elegida = eleccion->currentText().trimmed();
+        if (elegida.isEmpty()) {
+            entorno_.dialogos.advertencia(ventana, "Atención", "Seleccione una categoría.");
+            return;
+        }
+        QString categoria;
+        try {
+            const EleccionPartida partes = partir_para_borrar(elegida.toStdString());
+            categoria = qtexto(partes.nombre);
+            if (!exigir(consultar(sql_catalogo::PRODUCTO_DE_CATEGORIA, {partes.id})).filas.empty()) {
+                entorno_.dialogos.error(ventana, "Error",
+                                        "No se puede eliminar '" + categoria + "': tiene productos vinculados.");
+                return;
+            }
+            if (!entorno_.dialogos.pregunta(ventana, "Confirmar eliminación",
+                                            "¿Desea eliminar por completo la categoría:\n\n'" + categoria + "'?"))
+                return;
+            // The deletion and the lowered sequence land together or not at all.
+            exigir(consultar_juntas({{sql_catalogo::BORRAR_CATEGORIA, {partes.id}},
+                                     {sql_catalogo::BAJAR_SECUENCIA, {std::string("categorias")}}}));
+        } catch (const std::runtime_error& e) {
+            std::cout << "ERROR: " << e.what() << std::endl;
+            entorno_.dialogos.error(ventana, "Error", "Ocurrió un problema al eliminar.");
+            return;
+        }
+        cargar_categorias();
+        entorno_.dialogos.informacion(ventana, "Éxito", "Categoría '" + categoria + "' eliminada correctamente.");
+        ventana->close();
+    };
+    connect(boton, &QPushButton::clicked, ventana, [this, ventana, confirmar] { atender(ventana, confirmar); });
+}
+
+void AdminWindow::agregar_producto()
+{
+    const QStringList opciones = elecciones_categoria();
+    if (opciones.isEmpty()) {
+        entorno_.dialogos.advertencia(this, "Atención", "Cree una categoría primero.");
+        return;
+    }
+    VentanaEmergente* ventana = crear_popup("Nuevo Producto", 350, 400);
+    Armado armado(ventana);
+    armado.etiqueta("Nombre:", 5, 5);
+    QLineEdit* campo_nombre = armado.campo("entry_nombre");
+    armado.etiqueta("Precio:", 5, 5);
+    QLineEdit* campo_precio = armado.campo("entry_precio");
+    // Here a comma may stand for the decimal point: 2,5 is 2.5.
+    auto solo_numeros = [](const QString& texto) { return ::solo_numeros(QString(texto).replace(',', '.')); };
+    campo_precio->setValidator(new ValidadorTecleo(solo_numeros, campo_precio));
+    armado.etiqueta("Categoría:", 5, 5);
+    QComboBox* eleccion = armado.eleccion(opciones);
+    QPushButton* boton = armado.boton("Guardar Producto", "btn_guardar", 25, 25);
+    campo_nombre->setFocus();
+    auto guardar = [this, ventana, campo_nombre, campo_precio, eleccion] {
+        const QString nombre = campo_nombre->text().trimmed();
+        const QString precio_texto = campo_precio->text().trimmed().replace(',', '.');
+        const QString elegida = eleccion->currentText().trimmed();
+        const std::optional<double> precio = leer_numero_decimal(precio_texto.toStdString());
+        QString falta;
+        if (nombre.isEmpty())
+            falta = "Ingrese un nombre.";
+        else if (precio_texto.isEmpty())
+            falta = "Ingrese un precio.";
+        else if (elegida.isEmpty())
+            falta = "Seleccione una categoría.";
+        else if (!precio)
+            falta = "El precio debe ser numérico.";
+        if (!falta.isEmpty()) {
+            entorno_.dialogos.error(ventana, "Error", falta);
+            return;
+        }
+        std::string error;
+        try {
+            const Resultado r = consultar(sql_catalogo::NUEVO_PRODUCTO,
+                                          {nombre.toStdString(), *precio, id_de_eleccion(elegida.toStdString())});
+            if (r.ok) {
+                entorno_.dialogos.informacion(ventana, "Éxito", "Producto '" + nombre + "' agregado correctamente.");
+                volver_categorias();
+                ventana->close();
+                return;
+            }
+            error = r.error;
+        } catch (const ErrorBD& e) {
+            error = e.what();
+        }
+        std::cout << "ERROR REAL: " << error << std::endl;
+        entorno_.dialogos.error(ventana, "Error", "No se pudo guardar el producto.");
+    };
+    connect(boton, &QPushButton::clicked, ventana, [this, ventana, guardar] { atender(ventana, guardar); });
+    connect(ventana, &VentanaEmergente::intro, boton, &QPushButton::click);
+}

@@ -1,0 +1,19 @@
+#pragma once
+// The administration window's modal pop-up. Return and Enter never press a
+// default button here: each dialog decides what Return does, through its
+// fields or through intro().
+
+#include <QDialog>
+
+class VentanaEmergente : public QDialog {
+    Q_OBJECT
+public:
+    VentanaEmergente(QWidget* dueno, const QString& titulo, int ancho, int alto);
+
+signals:
+    // Return or Enter pressed anywhere in the pop-up and not taken by a field.
+    void intro();
+
+protected:
+    void keyPressEvent(QKeyEvent* evento) override;
+};

@@ -1,0 +1,251 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QGridLayout>
+#include <QLabel>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTest>
+#include <QVBoxLayout>
+
+#include "admin_ventana_prueba.h"
+#include "ui/tema.h"
+
+namespace {
+
+using Nombres = std::vector<std::string>;
+
+// Texts of the sidebar's labels and buttons, top to bottom.
+QStringList textos_sidebar(QWidget* sidebar)
+{
+    QStringList textos;
+    auto* capa = sidebar->layout();
+    for (int i = 0; i < capa->count(); ++i) {
+        QWidget* w = capa->itemAt(i)->widget();
+        if (auto* b = qobject_cast<QPushButton*>(w)) textos << b->text();
+        if (auto* e = qobject_cast<QLabel*>(w)) textos << e->text();
+    }
+    return textos;
+}
+
+TEST_F(VentanaAdmin, ConstruyeVentanaSidebarYContenido)
+{
+    AdminWindow& v = abrir();
+    EXPECT_EQ(v.windowTitle(), "Panel Administrador - Bar Café");
+    EXPECT_EQ(v.size(), QSize(1150, 750));
+    EXPECT_EQ(v.palette().color(QPalette::Window), QColor("#1a1a1a"));
+    EXPECT_EQ(v.sidebar->width(), 240);
+    EXPECT_EQ(textos_sidebar(v.sidebar),
+              (QStringList{"Gastronomía Bar", "🗺️ EDITAR MAPA", "➕ Nueva Categoría",
+                           "✏️ Modificar Categoría", "🗑️ Eliminar Categoría", "--- Gestión de Productos ---",
+                           "➕ Nuevo Producto", "✏️ Modificar Nombre", "💰 Modificar Precio",
+                           "🗑️ Eliminar Producto", "💰 CERRAR CAJA"}));
+
+    EXPECT_EQ(v.btn_editar_mapa->objectName(), "btn_editar_mapa");
+    EXPECT_EQ(v.btn_editar_mapa->styleSheet(), estilo_boton("#27ae60", "#1e8449"));
+    EXPECT_EQ(boton("🗑️ Eliminar Categoría")->styleSheet(), estilo_boton("#c0392b", "#922b21"));
+    EXPECT_EQ(boton("🗑️ Eliminar Producto")->styleSheet(), estilo_boton("#c0392b", "#922b21"));
+    EXPECT_EQ(boton("➕ Nuevo Producto")->styleSheet(), "");
+    EXPECT_EQ(boton("➕ Nuevo Producto")->size(), QSize(200, 40));
+    EXPECT_EQ(v.btn_cierre->objectName(), "btn_cierre");
+    EXPECT_EQ(v.btn_cierre->styleSheet(), estilo_boton("#2c3e50", "#34495e"));
+
+    EXPECT_EQ(v.search_entry->placeholderText(), "🔎 Buscar producto por nombre...");
+    EXPECT_EQ(v.search_entry->height(), 35);
+    EXPECT_EQ(v.title_label->text(), "CATEGORÍAS");
+    EXPECT_TRUE(en_rejilla());
+    EXPECT_FALSE(v.producto_seleccionado);
+}
+
+TEST_F(VentanaAdmin, RejillaDeTresColumnasPorIdAscendente)
+{
+    for (const char* n : {"Bebidas", "Postres", "Cafés", "Tés"}) categoria(n);
+    abrir();
+    EXPECT_EQ(rejilla(), (QStringList{"Bebidas", "Postres", "Cafés", "Tés"}));
+    auto* capa = static_cast<QGridLayout*>(ventana->categories_frame->widget()->layout());
+    int fila = 0, columna = 0, span_f = 0, span_c = 0;
+    capa->getItemPosition(capa->indexOf(boton("Tés")), &fila, &columna, &span_f, &span_c);
+    EXPECT_EQ(fila, 1);
+    EXPECT_EQ(columna, 0);
+    EXPECT_EQ(boton("Bebidas")->size(), QSize(180, 80));
+}
+
+TEST_F(VentanaAdmin, ListaDeUnaCategoriaConVolverYPrecioComoTextoDeDinero)
+{
+    const long long bebidas = categoria("Bebidas");
+    const long long postres = categoria("Postres");
+    producto("Agua", 5, bebidas);
+    producto("Flan", 3.25, postres);
+    producto("Jugo", 2.5, bebidas);
+    abrir();
+    pulsar_categoria("Bebidas");
+    EXPECT_TRUE(en_lista());
+    EXPECT_TRUE(volver_visible());
+    EXPECT_NE(ventana->findChild<QWidget*>("encabezado_productos"), nullptr);
+    EXPECT_EQ(nombres_lista(), (Nombres{"Agua", "Jugo"}));
+    const QModelIndex agua = modelo()->index(0);
+    EXPECT_EQ(agua.data(ModeloProductos::RolPrecio).toString(), "$5.0");
+    EXPECT_EQ(agua.data(ModeloProductos::RolCategoria).toString(), "Bebidas");
+    EXPECT_EQ(modelo()->fondo(0), FondoFila::Marco);
+    // Rows take the full width less 10 on each side.
+    QApplication::processEvents();
+    EXPECT_EQ(ListaProductos::marco_de_fila(lista()->visualRect(agua)).width(), lista()->viewport()->width() - 20);
+}
+
+TEST_F(VentanaAdmin, SeleccionResaltaLaFilaYDejaTransparenteLaAnterior)
+{
+    const long long c = categoria("Bebidas");
+    for (const char* n : {"Agua", "Jugo", "Soda"}) producto(n, 2, c);
+    abrir();
+    pulsar_categoria("Bebidas");
+    pulsar_fila(0);
+    pulsar_fila(1);
+    EXPECT_EQ(modelo()->fondo(0), FondoFila::Transparente);
+    EXPECT_EQ(modelo()->fondo(1), FondoFila::Resaltado);
+    EXPECT_EQ(modelo()->fondo(2), FondoFila::Marco);
+    EXPECT_EQ(ventana->producto_seleccionado->nombre, "Jugo");
+    pulsar_fila(1);
+    EXPECT_EQ(modelo()->fondo(1), FondoFila::Resaltado);
+    EXPECT_EQ(ventana->frame_seleccionado, 1);
+
+    // A right press selects nothing.
+    const QRect celda = lista()->visualRect(modelo()->index(2));
+    QTest::mouseClick(lista()->viewport(), Qt::RightButton, {}, celda.center());
+    EXPECT_EQ(ventana->producto_seleccionado->nombre, "Jugo");
+}
+
+TEST_F(VentanaAdmin, VolverMuestraLaRejillaSinReconstruirlaYVaciaLaSeleccion)
+{
+    const long long c = categoria("Bebidas");
+    producto("Agua", 1, c);
+    abrir();
+    pulsar_categoria("Bebidas");
+    pulsar_fila(0);
+    categoria("Nueva");
+    pulsar("⬅ Volver");
+    EXPECT_TRUE(en_rejilla());
+    EXPECT_EQ(rejilla(), QStringList{"Bebidas"});
+    EXPECT_FALSE(ventana->producto_seleccionado);
+    EXPECT_FALSE(ventana->frame_seleccionado);
+}
+
+TEST_F(VentanaAdmin, BusquedaMuestraListaSinVolverYConservaLaSeleccion)
+{
+    const long long c = categoria("Bebidas");
+    producto("Agua", 1, c);
+    producto("Agua tónica", 2, c);
+    abrir();
+    pulsar_categoria("Bebidas");
+    pulsar_fila(1);
+    buscar("agua");
+    EXPECT_TRUE(en_lista());
+    EXPECT_FALSE(volver_visible());
+    EXPECT_EQ(nombres_lista(), (Nombres{"Agua", "Agua tónica"}));
+    ASSERT_TRUE(ventana->producto_seleccionado);
+    EXPECT_EQ(ventana->producto_seleccionado->nombre, "Agua tónica");
+    EXPECT_EQ(modelo()->fondo(1), FondoFila::Marco);
+
+    // Rows of the search list do not react to the mouse.
+    pulsar_fila(0);
+    EXPECT_EQ(ventana->producto_seleccionado->nombre, "Agua tónica");
+    EXPECT_EQ(modelo()->fondo(0), FondoFila::Marco);
+}
+
+TEST_F(VentanaAdmin, TextoEnBlancoReconstruyeLaRejillaYConservaLaSeleccion)
+{
+    const long long c = categoria("Bebidas");
+    producto("Agua", 1, c);
+    abrir();
+    pulsar_categoria("Bebidas");
+    pulsar_fila(0);
+    categoria("Postres");
+    buscar("   ");
+    EXPECT_TRUE(en_rejilla());
+    EXPECT_EQ(rejilla(), (QStringList{"Bebidas", "Postres"}));
+    ASSERT_TRUE(ventana->producto_seleccionado);
+    EXPECT_EQ(ventana->producto_seleccionado->nombre, "Agua");
+}
+
+TEST_F(VentanaAdmin, TeclaQueNoCambiaElTextoTambienBusca)
+{
+    const long long c = categoria("Bebidas");
+    producto("Agua", 1, c);
+    abrir();
+    pulsar_categoria("Bebidas");
+    pulsar_fila(0);
+    categoria("Postres");
+    for (Qt::Key tecla : {Qt::Key_Shift, Qt::Key_Left}) {
+        pulsar_categoria("Bebidas");
+        pulsar_fila(0);
+        QTest::keyClick(ventana->search_entry, tecla);
+        EXPECT_TRUE(en_rejilla()) << tecla;
+        EXPECT_EQ(rejilla(), (QStringList{"Bebidas", "Postres"}));
+        EXPECT_TRUE(ventana->producto_seleccionado);
+    }
+}
+
+struct CasoPatron {
+    const char* texto;
+    Nombres esperados;
+};
+
+class PatronBusqueda : public VentanaAdmin, public ::testing::WithParamInterface<CasoPatron> {};
+
+TEST_P(PatronBusqueda, BuscaConLikeSobreElNombreEnMinusculas)
+{
+    const long long c = categoria("Varios");
+    for (const char* n : {"Café", "CAFÉ", "Té verde", "Éclair", "100% jugo", "Capa"}) producto(n, 1, c);
+    producto("Huérfano", 1, 99);
+    abrir();
+    buscar(QString::fromUtf8(GetParam().texto));
+    EXPECT_EQ(nombres_lista(), GetParam().esperados);
+}
+
+// LOWER and LIKE fold only A to Z: "É" and "é" stay different letters.
+INSTANTIATE_TEST_SUITE_P(
+    Casos, PatronBusqueda,
+    ::testing::Values(CasoPatron{"%", {"Café", "CAFÉ", "Té verde", "Éclair", "100% jugo", "Capa"}},
+                      CasoPatron{"caf", {"Café", "CAFÉ"}},
+                      CasoPatron{"  café ", {"Café"}},
+                      CasoPatron{"CAFÉ", {"CAFÉ"}},
+                      CasoPatron{"ca_a", {"Capa"}},
+                      CasoPatron{"éclair", {}},
+                      CasoPatron{"ÉCLAIR", {"Éclair"}},
+                      CasoPatron{"0%j", {"100% jugo"}},
+                      CasoPatron{"Huérfano", {}}));
+
+TEST_F(VentanaAdmin, CatalogoMayorQueLaVentanaSeDesplaza)
+{
+    {
+        Conexion c(rutas.DB_PATH);
+        Transaccion t(c);
+        for (int i = 1; i <= 30; ++i)
+            c.ejecutar("INSERT INTO categorias (nombre) VALUES (?)", {"Categoría " + std::to_string(i)});
+        for (int i = 0; i < 60; ++i)
+            c.ejecutar("INSERT INTO productos (nombre, precio, categoria_id) VALUES (?, ?, 30)",
+                       {"Producto " + std::to_string(i), static_cast<double>(i)});
+        t.confirmar();
+    }
+    abrir();
+    QApplication::processEvents();
+    EXPECT_GT(ventana->categories_frame->verticalScrollBar()->maximum(), 0);
+    pulsar_categoria("Categoría 30");
+    QApplication::processEvents();
+    EXPECT_EQ(modelo()->rowCount(), 60);
+    EXPECT_GT(lista()->verticalScrollBar()->maximum(), 0);
+}
+
+TEST_F(VentanaAdmin, PopupModalDelDuenoYConFocoTrasCienMilisegundos)
+{
+    abrir();
+    VentanaEmergente* p = ventana->crear_popup("Prueba");
+    EXPECT_TRUE(p->isVisible());
+    EXPECT_EQ(p->parentWidget(), ventana.get());
+    EXPECT_EQ(p->windowTitle(), "Prueba");
+    EXPECT_EQ(p->size(), QSize(350, 300));
+    EXPECT_EQ(p->windowModality(), Qt::ApplicationModal);
+    QTRY_COMPARE(QApplication::activeWindow(), p);
+    p->close();
+}
+
+}  // namespace
