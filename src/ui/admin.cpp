@@ -11,6 +11,8 @@
 #include <QVBoxLayout>
 
 #include "core/numero_decimal.h"
+#include "ui/admin/cierre_hoy.h"
+#include "ui/admin/editor_mesas.h"
 #include "ui/admin/lista_productos.h"
 #include "ui/admin/sql_catalogo.h"
 #include "ui/admin/ventana_emergente.h"
@@ -86,7 +88,7 @@ void AdminWindow::construir_sidebar()
     capa_sidebar_->addWidget(titulo, 0, Qt::AlignHCenter);
     capa_sidebar_->addSpacing(30);
 
-    btn_editar_mapa = crear_boton_sidebar("🗺️ EDITAR MAPA", {}, QString("#27ae60"));
+    btn_editar_mapa = crear_boton_sidebar("🗺️ EDITAR MAPA", [this] { abrir_editor_mesas(); }, QString("#27ae60"));
     btn_editar_mapa->setObjectName("btn_editar_mapa");
     crear_boton_sidebar("➕ Nueva Categoría", [this] { agregar_categoria(); });
     crear_boton_sidebar("✏️ Modificar Categoría", [this] { modificar_categoria(); });
@@ -108,6 +110,7 @@ void AdminWindow::construir_sidebar()
     btn_cierre->setObjectName("btn_cierre");
     btn_cierre->setFont(letra({}, 14, true));
     colorear_boton(btn_cierre, "#2c3e50", "#34495e");
+    connect(btn_cierre, &QPushButton::clicked, this, [this] { ejecutar_cierre_hoy(); });
     capa_sidebar_->addSpacing(20);
     capa_sidebar_->addWidget(btn_cierre, 0, Qt::AlignHCenter);
     capa_sidebar_->addSpacing(20);
@@ -298,4 +301,17 @@ VentanaEmergente* AdminWindow::crear_popup(const QString& titulo, int ancho, int
         ventana->activateWindow();
     });
     return ventana;
+}
+
+void AdminWindow::abrir_editor_mesas()
+{
+    atrapar_errores(entorno_.dialogos, this, [this] {
+        (new EditorMesas(entorno_, this, [this](const std::string& q, const Parametros& p) { return consultar(q, p); }))
+            ->show();
+    });
+}
+
+void AdminWindow::ejecutar_cierre_hoy()
+{
+    ::ejecutar_cierre_hoy(entorno_, this, [this](const std::string& q, const Parametros& p) { return consultar(q, p); });
 }

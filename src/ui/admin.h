@@ -66,6 +66,11 @@ public:
     void eliminar_categoria();
     void agregar_producto();
 
+    // The two ways out of the catalogue: the floor-plan editor and today's
+    // cash closing.
+    void abrir_editor_mesas();
+    void ejecutar_cierre_hoy();
+
     struct ProductoSeleccionado {
         std::string nombre;
         double precio = 0.0;
