@@ -1,3 +1,129 @@
 #include "inicio.h"
 
-int ejecutar_programa(int, char**) { return 0; }
+#include <QApplication>
+#include <QLibrary>
+#include <QLibraryInfo>
+#include <QMessageBox>
+#include <QTranslator>
+
+#include "ui/admin.h"
+#include "ui/dialogos_qt.h"
+#include "ui/login.h"
+#include "ui/tema.h"
+#include "ui/usuario.h"
+
+namespace {
+
+// A last line of defence: an exception that escapes a handler would make Qt
+// abort and lose the screen's state; the user sees it instead.
+class Aplicacion : public QApplication {
+public:
+    using QApplication::QApplication;
+    bool notify(QObject* receptor, QEvent* evento) override
+    {
+        try {
+            return QApplication::notify(receptor, evento);
+        } catch (const std::exception& e) {
+            QMessageBox::critical(nullptr, "Error", QString("Ocurrió un error inesperado:\n") + e.what());
+        }
+        return false;
+    }
+};
+
+// Windows only: the call is looked up at run time so that older systems, and
+// every other platform, simply go on without it.
+void declarar_dpi()
+{
+#ifdef Q_OS_WIN
+    using Funcion = long(__stdcall*)(int);
+    if (auto f = reinterpret_cast<Funcion>(QLibrary::resolve("shcore", "SetProcessDpiAwareness"))) f(1);
+#endif
+}
+
+void cargar_traduccion(QApplication& app, QTranslator& traductor)
+{
+    const QString carpetas[] = {QLibraryInfo::path(QLibraryInfo::TranslationsPath),
+                                QCoreApplication::applicationDirPath() + "/translations"};
+    for (const QString& carpeta : carpetas)
+        if (traductor.load("qtbase_es", carpeta)) {
+            app.installTranslator(&traductor);
+            return;
+        }
+}
+
+}  // namespace
+
+QWidget* iniciar_app(Entorno& entorno, const std::string& rol)
+{
+    QWidget* ventana = nullptr;
+    if (rol == "admin")
+        ventana = new AdminWindow(entorno);
+    else
+        ventana = new UsuarioWindow(entorno);
+    ventana->show();
+    return ventana;
+}
+
+Arranque::Arranque(Entorno& entorno) : entorno_(entorno) {}
+
+Arranque::~Arranque()
+{
+    delete login_;
+    delete ventana_;
+}
+
+bool Arranque::iniciar()
+{
+    // Boxes of the start-up phase must not end the program when they close.
+    QApplication::setQuitOnLastWindowClosed(false);
+    {
+        QWidget raiz;  // hidden root: owns the start-up boxes, never shown
+        try {
+            ofrecer_cierre_pendiente(entorno_, &raiz);
+        } catch (const std::exception& e) {
+            entorno_.dialogos.error(&raiz, "Error", QString("No se pudo preparar la base de datos:\n") + e.what());
+            return false;
+        }
+    }
+    try {
+        login_ = new LoginWindow(entorno_, [this](const std::string& rol) { on_login_success(rol); });
+    } catch (const std::exception& e) {
+        entorno_.dialogos.error(nullptr, "Error", QString("No se pudo preparar la base de datos:\n") + e.what());
+        return false;
+    }
+    QApplication::setQuitOnLastWindowClosed(true);
+    login_->show();
+    return true;
+}
+
+void Arranque::on_login_success(const std::string& rol)
+{
+    // The sign-in window is gone before the role's window exists; it is
+    // deleted once its own handler has returned.
+    login_->hide();
+    login_->deleteLater();
+    login_ = nullptr;
+    try {
+        ventana_ = iniciar_app(entorno_, rol);
+    } catch (const std::exception& e) {
+        entorno_.dialogos.error(nullptr, "Error", QString("No se pudo abrir la base de datos:\n") + e.what());
+        QCoreApplication::exit(0);
+    }
+}
+
+int ejecutar_programa(int argc, char** argv)
+{
+    declarar_dpi();
+    Aplicacion app(argc, argv);
+    QTranslator traductor;
+    cargar_traduccion(app, traductor);
+    aplicar_tema_oscuro(app);
+
+    RelojSistema reloj;
+    DialogosQt dialogos;
+    AbridorQt abridor;
+    Entorno entorno{rutas_instalacion(), reloj, dialogos, abridor};
+    Arranque arranque(entorno);
+    if (arranque.iniciar()) app.exec();
+    return 0;
+}

@@ -4,9 +4,12 @@
 
 #include <string>
 
-#include "entorno.h"
+#include <QPointer>
+#include <QWidget>
 
-class QWidget;
+#include "entorno.h"
+#include "ui/login.h"
+
 
 // The whole program: appearance, forgotten-day offer, sign-in, role window.
 // Always returns 0.
@@ -19,6 +22,29 @@ bool procesar_cierre(const Rutas& rutas, const Reloj& reloj, const std::string& 
 
 // The forgotten-day check under the hidden root: at most one day offered.
 void ofrecer_cierre_pendiente(Entorno& entorno, QWidget* raiz);
+
+// The start-up sequence once the application object exists: the
+// forgotten-day offer under a hidden root, then the sign-in window, then the
+// role's window. Start-up problems are told to the user, never thrown.
+class Arranque {
+public:
+    explicit Arranque(Entorno& entorno);
+    ~Arranque();
+
+    // False, after telling the user why, when the program cannot go on.
+    bool iniciar();
+
+    LoginWindow* login_window() const { return login_; }
+    QWidget* ventana_rol() const { return ventana_; }
+
+private:
+    void on_login_success(const std::string& rol);
+
+    Entorno& entorno_;
+    // Windows may delete themselves when they close.
+    QPointer<LoginWindow> login_;
+    QPointer<QWidget> ventana_;
+};
 
 // Builds the role's window (the administration window for exactly "admin",
 // the order screen for any other role) and shows it. Returns it; the caller
