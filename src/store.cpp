@@ -117,7 +117,10 @@ Filas Sentencia::todas()
 
 Conexion::Conexion(const std::string& ruta, int espera_ms)
 {
-    int rc = sqlite3_open_v2(ruta.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    // Every connection lives and dies on the GUI thread, so SQLite's own
+    // per-call locking only costs time.
+    constexpr int modo = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX;
+    int rc = sqlite3_open_v2(ruta.c_str(), &db_, modo, nullptr);
     if (rc != SQLITE_OK) {
         std::string mensaje = db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(rc);
         sqlite3_close(db_);
