@@ -114,6 +114,7 @@ TEST_F(InicioSesion, ReturnIngresaUnaSolaVez)
     w->show();
     QTest::keyClicks(w->usuario_entry, "admin");
     QTest::keyClicks(w->password_entry, "4321");
+    EXPECT_EQ(w->password_entry->displayText(), "****");
     QTest::keyClick(w->password_entry, Qt::Key_Return);
     EXPECT_EQ(roles, std::vector<std::string>{"admin"});
     QTest::keyClick(w->password_entry, Qt::Key_Return);

@@ -47,9 +47,6 @@ QLineEdit* campo(QWidget* padre)
 {
     auto* e = new QLineEdit(padre);
     e->setFont(QFont("Helvetica", 10));
-    e->setStyleSheet(QString("QLineEdit { padding-top: 5px; padding-bottom: 5px; color: %1; background: %2;"
-                             " border: 1px solid #c8c8c8; lineedit-password-character: 42; }")
-                         .arg(text_color, bg_color));
     return e;
 }
 
@@ -74,7 +71,12 @@ LoginWindow::LoginWindow(Entorno& entorno, AlIngresar on_login_success, QWidget*
     setWindowTitle("SISTEMA CAFETERÍA");
     setFixedSize(350, 300);
     setAutoFillBackground(true);
-    setStyleSheet(QString("LoginWindow { background: %1; }").arg(bg_color));
+    // The fields' look lives on the window: a password character set on the
+    // field itself is lost when the window's own sheet is applied.
+    setStyleSheet(QString("LoginWindow { background: %1; }"
+                          "QLineEdit { padding-top: 5px; padding-bottom: 5px; color: %2; background: %1;"
+                          " border: 1px solid #c8c8c8; lineedit-password-character: 42; }")
+                      .arg(bg_color, text_color));
 
     auto* capa = new QVBoxLayout(this);
     capa->setContentsMargins(20, 20, 20, 20);
