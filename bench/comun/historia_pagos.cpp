@@ -1,0 +1,59 @@
+#include "comun/historia_pagos.h"
+
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+
+#include "store.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr const char* HOY = "2026-03-15";
+// Payments spread evenly over the days before today, in time order, with
+// the three payment methods in turn.
+constexpr const char* SQL_GENERAR_PAGOS =
+    "WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i + 1 < ?1) "
+    "INSERT INTO pagos (tipo, monto, fecha) "
+    "SELECT CASE i % 3 WHEN 0 THEN 'Efectivo' WHEN 1 THEN 'Tarjeta' ELSE 'Transferencia' END, "
+    "1.5 + i % 40, datetime(?2, '-' || ?3 || ' days', '+' || (i * ?3 * 86400 / ?1) || ' seconds') FROM n";
+constexpr const char* SQL_CERRAR_TODOS =
+    "INSERT INTO cierres_caja (fecha, total, horario_ultimo_cierre) "
+    "SELECT substr(fecha, 1, 10), SUM(monto), '23:30:00' FROM pagos GROUP BY substr(fecha, 1, 10)";
+constexpr const char* SQL_ABRIR_DIA = "DELETE FROM cierres_caja WHERE fecha = ?1";
+constexpr const char* SQL_ULTIMO_DIA = "SELECT substr(MAX(fecha), 1, 10) FROM pagos";
+
+}  // namespace
+
+HistoriaPagos historia_pagos(const std::string& nombre, long long pagos, long long dias)
+{
+    const fs::path base = fs::temp_directory_path() / "cafeteria_bench" /
+                          (nombre + "_" + std::to_string(pagos) + "_" + std::to_string(dias));
+    const fs::path listo = base / "listo";
+    HistoriaPagos h{Rutas::desde_base(base.string()), {}};
+    if (!fs::exists(listo)) {
+        std::cerr << "Generando " << pagos << " pagos en " << dias << " días en " << base << "...\n";
+        fs::remove_all(base);
+        auto c = conectar(h.rutas);
+        Transaccion t(*c);
+        c->ejecutar(SQL_GENERAR_PAGOS, {pagos, std::string(HOY), dias});
+        c->ejecutar(SQL_CERRAR_TODOS);
+        c->ejecutar(SQL_ABRIR_DIA, {texto(c->ejecutar(SQL_ULTIMO_DIA).at(0).at(0))});
+        t.confirmar();
+        c->ejecutar("ANALYZE");
+        std::ofstream(listo) << "ok\n";
+    }
+    h.dia_abierto = texto(conectar(h.rutas)->ejecutar(SQL_ULTIMO_DIA).at(0).at(0));
+    return h;
+}
+
+std::tm RelojHistoria::ahora() const
+{
+    std::tm t{};
+    t.tm_year = 2026 - 1900;
+    t.tm_mon = 2;
+    t.tm_mday = 15;
+    t.tm_hour = 8;
+    return t;
+}
