@@ -186,6 +186,8 @@ const char* const INDICES[] = {
     // The order screen's search walks this in its own order and stops at
     // the 20th match instead of sorting every match.
     "CREATE INDEX IF NOT EXISTS idx_productos_ventas_nombre ON productos (ventas DESC, nombre)",
+    // A sale counts each line's product by name.
+    "CREATE INDEX IF NOT EXISTS idx_productos_nombre ON productos (nombre)",
 };
 
 bool tiene_columna(Conexion& c, const char* tabla, const char* columna)
@@ -245,9 +247,9 @@ Resultado ejecutar_consulta(const std::string& db_path, std::string_view sql,
 }
 
 Resultado ejecutar_en_transaccion(const std::string& db_path, const std::vector<Paso>& pasos,
-                                  std::string_view prefijo)
+                                  std::string_view prefijo, int espera_ms)
 {
-    Conexion c(db_path, ESPERA_CONSULTA_MS);
+    Conexion c(db_path, espera_ms);
     try {
         Transaccion t(c);
         Filas ultimas;

@@ -113,6 +113,8 @@ Resultado ejecutar_consulta(const std::string& db_path, std::string_view sql,
                             const Parametros& params, std::string_view prefijo);
 
 // Same contract, for several statements that must land together or not at
-// all: one transaction, the rows of the last statement returned.
+// all: one transaction, the rows of the last statement returned. The write
+// lock is taken at the start, so waiting for another instance ends, within
+// espera_ms, either in the whole group or in nothing.
 Resultado ejecutar_en_transaccion(const std::string& db_path, const std::vector<Paso>& pasos,
-                                  std::string_view prefijo);
+                                  std::string_view prefijo, int espera_ms = ESPERA_CONSULTA_MS);

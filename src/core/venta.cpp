@@ -1,0 +1,41 @@
+#include "core/venta.h"
+
+#include "core/reloj.h"
+
+namespace {
+
+const char* const SQL_INSERTAR_PAGO = "INSERT INTO pagos (tipo, monto, fecha) VALUES (?, ?, ?)";
+const char* const SQL_CONTAR_VENTA = "UPDATE productos SET ventas = ventas + 1 WHERE nombre = ?";
+const char* const SQL_BORRAR_LINEAS_MESA = "DELETE FROM pedidos_mesa WHERE mesa = ?";
+const char* const SQL_LIBERAR_MESA = "UPDATE mesas SET estado = ?, descuento = ?, observacion = ? WHERE numero = ?";
+
+}  // namespace
+
+Venta armar_venta(const std::vector<LineaPedido>& lineas, int descuento, const std::string& metodo,
+                  const std::tm& momento, const std::optional<std::string>& mesa)
+{
+    Venta venta{metodo, 0.0, formatear(momento, FORMATO_PAGO), {}, mesa};
+    double subtotal = 0.0;
+    for (const LineaPedido& linea : lineas) {
+        subtotal += linea.price;
+        venta.productos.push_back(linea.name);
+    }
+    venta.monto = total_con_descuento(subtotal, descuento);
+    return venta;
+}
+
+std::vector<Paso> pasos_de_venta(const Venta& venta)
+{
+    std::vector<Paso> pasos{{SQL_INSERTAR_PAGO, {venta.tipo, venta.monto, venta.fecha}}};
+    for (const std::string& nombre : venta.productos) pasos.push_back({SQL_CONTAR_VENTA, {nombre}});
+    if (venta.mesa) {
+        pasos.push_back({SQL_BORRAR_LINEAS_MESA, {*venta.mesa}});
+        pasos.push_back({SQL_LIBERAR_MESA, {std::string("libre"), 0LL, std::string(), *venta.mesa}});
+    }
+    return pasos;
+}
+
+Resultado registrar_venta(const std::string& db_path, const Venta& venta, int espera_ms)
+{
+    return ejecutar_en_transaccion(db_path, pasos_de_venta(venta), "Error: ", espera_ms);
+}
