@@ -199,12 +199,14 @@ QFrame* UsuarioWindow::construir_panel_inferior()
     btn_precuenta = new QPushButton("Emitir Ticket (Precuenta)", panel);
     btn_precuenta->setObjectName("btn_precuenta");
     colorear_boton(btn_precuenta, "#3498db", COLOR_ACENTO_HOVER);
+    connect(btn_precuenta, &QPushButton::clicked, this, [this] { proteger([this] { generar_ticket({}, true); }); });
     agregar(columna, btn_precuenta, 2, 2);
 
     btn_finalizar = new QPushButton("Finalizar Pedido", panel);
     btn_finalizar->setObjectName("btn_finalizar");
     colorear_boton(btn_finalizar, "#28a745", "#1e7e34");
     btn_finalizar->setFont(fuente_negrita());
+    connect(btn_finalizar, &QPushButton::clicked, this, [this] { proteger([this] { finalize_order(); }); });
     agregar(columna, btn_finalizar, 2, 10);
     return panel;
 }

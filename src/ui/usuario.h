@@ -56,12 +56,21 @@ public:
     void apply_discount();
     void add_observation();
 
+    // Documents: the pre-bill and the ticket of the current order.
+    void generar_ticket(std::optional<std::string> metodo_pago = {}, bool es_precuenta = false);
+
+    // Payment and finalisation.
+    std::optional<std::string> pedir_metodo_pago();
+    void finalize_order();
+
     const std::string DB_PATH;
     std::vector<LineaPedido> order_items;
     double total = 0.0;  // running sum, before the discount
     int descuento = 0;
     std::string observation;
     std::optional<std::string> mesa_actual;
+    // The method chosen in the last payment dialog.
+    std::optional<std::string> resultado_pago;
 
     QLineEdit* entry_cliente = nullptr;
 
@@ -103,6 +112,9 @@ private:
     void quitar_fila(QWidget* fila);
     // Stores a discount or an observation on the current table's row, if any.
     void guardar_en_mesa(const char* sentencia, const Valor& valor);
+    // Records the sale and frees the current table, all or nothing. False,
+    // after the error box, when nothing was recorded.
+    bool registrar_la_venta(const std::string& metodo);
 
     QGridLayout* rejilla_productos_ = nullptr;
     QVBoxLayout* filas_pedido_ = nullptr;
