@@ -1,0 +1,110 @@
+// Finalising a 30-line table order on a file of 100,000 products: the sale's
+// statements through the grouped query routine, the same plus the ticket,
+// and their floor (the same statements run bare in one transaction on a
+// connection kept open). The last run drops the index on product names to
+// show what the counters' updates cost without it.
+
+#include <benchmark/benchmark.h>
+
+#include <string>
+#include <vector>
+
+#include "comun/catalogo.h"
+#include "core/documento_pedido.h"
+#include "core/venta.h"
+#include "store.h"
+
+namespace {
+
+constexpr int PRODUCTOS = 100000;
+constexpr int LINEAS = 30;
+
+const char* const SQL_NOMBRES = "SELECT nombre, precio FROM productos WHERE id % 3331 = 7 ORDER BY id LIMIT ?";
+const char* const SQL_MESA = "INSERT INTO mesas (numero, pos_x, pos_y, sector, estado) VALUES ('5', 0, 0, 'Patio', 'ocupada')";
+const char* const SQL_SIN_INDICE = "DROP INDEX idx_productos_nombre";
+const char* const SQL_CON_INDICE = "CREATE INDEX IF NOT EXISTS idx_productos_nombre ON productos (nombre)";
+
+CatalogoGenerado& catalogo()
+{
+    static CatalogoGenerado c(PRODUCTOS);
+    return c;
+}
+
+std::vector<LineaPedido> lineas()
+{
+    std::vector<LineaPedido> pedido;
+    Conexion c(catalogo().rutas().DB_PATH);
+    for (const Fila& f : c.ejecutar(SQL_NOMBRES, {static_cast<long long>(LINEAS)}))
+        pedido.push_back({texto(f[0]), real(f[1]), pedido.size() % 2 == 0});
+    return pedido;
+}
+
+Venta venta_de(const std::vector<LineaPedido>& pedido)
+{
+    return armar_venta(pedido, 10, "Tarjeta", RelojSistema().ahora(), std::string("5"));
+}
+
+DatosDocumento ticket_de(const std::vector<LineaPedido>& pedido)
+{
+    DatosDocumento d{false, "Mesa 5", {}, 10, "Sin sal", std::string("Tarjeta")};
+    for (const LineaPedido& l : pedido) d.lineas.push_back({l.name, l.price});
+    return d;
+}
+
+void comprobar(benchmark::State& state, const Resultado& r)
+{
+    if (!r.ok) state.SkipWithError(r.error.c_str());
+}
+
+void BM_venta_base(benchmark::State& state)
+{
+    const Venta venta = venta_de(lineas());
+    for (auto _ : state) comprobar(state, registrar_venta(catalogo().rutas().DB_PATH, venta));
+}
+
+void BM_venta_y_ticket(benchmark::State& state)
+{
+    const auto pedido = lineas();
+    const Venta venta = venta_de(pedido);
+    const DatosDocumento ticket = ticket_de(pedido);
+    const RelojSistema reloj;
+    for (auto _ : state) {
+        comprobar(state, registrar_venta(catalogo().rutas().DB_PATH, venta));
+        benchmark::DoNotOptimize(escribir_documento_pedido(catalogo().rutas(), ticket, reloj.ahora()));
+    }
+}
+
+void BM_piso_sentencias(benchmark::State& state)
+{
+    const std::vector<Paso> pasos = pasos_de_venta(venta_de(lineas()));
+    Conexion conexion(catalogo().rutas().DB_PATH);
+    for (auto _ : state) {
+        Transaccion t(conexion);
+        for (const Paso& p : pasos) conexion.ejecutar(p.sql, p.params);
+        t.confirmar();
+    }
+}
+
+void BM_venta_base_sin_indice(benchmark::State& state)
+{
+    const Venta venta = venta_de(lineas());
+    Conexion(catalogo().rutas().DB_PATH).ejecutar(SQL_SIN_INDICE);
+    for (auto _ : state) comprobar(state, registrar_venta(catalogo().rutas().DB_PATH, venta));
+    Conexion(catalogo().rutas().DB_PATH).ejecutar(SQL_CON_INDICE);
+}
+
+BENCHMARK(BM_piso_sentencias)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_venta_base)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_venta_y_ticket)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_venta_base_sin_indice)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    benchmark::Initialize(&argc, argv);
+    Conexion(catalogo().rutas().DB_PATH).ejecutar(SQL_MESA);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
