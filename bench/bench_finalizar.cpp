@@ -1,8 +1,9 @@
 // Finalising a 30-line table order on a file of 100,000 products: the sale's
-// statements through the grouped query routine, the same plus the ticket,
-// and their floor (the same statements run bare in one transaction on a
-// connection kept open). The last run drops the index on product names to
-// show what the counters' updates cost without it.
+// statements through the grouped query routine, and the same plus the
+// ticket. Their floors run the same statements bare, in one transaction on a
+// connection kept open (the ticket's own floor, bare libharu, is in
+// bench_documentos). The last run drops the index on product names to show
+// what the counters' updates cost without it.
 
 #include <benchmark/benchmark.h>
 
@@ -10,23 +11,24 @@
 #include <vector>
 
 #include "comun/catalogo.h"
+#include "comun/tamano.h"
 #include "core/documento_pedido.h"
 #include "core/venta.h"
 #include "store.h"
 
 namespace {
 
-constexpr int PRODUCTOS = 100000;
 constexpr int LINEAS = 30;
 
-const char* const SQL_NOMBRES = "SELECT nombre, precio FROM productos WHERE id % 3331 = 7 ORDER BY id LIMIT ?";
-const char* const SQL_MESA = "INSERT INTO mesas (numero, pos_x, pos_y, sector, estado) VALUES ('5', 0, 0, 'Patio', 'ocupada')";
+const char* const SQL_NOMBRES = "SELECT nombre, precio FROM productos WHERE id % 31 = 7 ORDER BY id LIMIT ?";
+const char* const SQL_MESA =
+    "INSERT INTO mesas (numero, pos_x, pos_y, sector, estado) VALUES ('5', 0, 0, 'Patio', 'ocupada')";
 const char* const SQL_SIN_INDICE = "DROP INDEX idx_productos_nombre";
 const char* const SQL_CON_INDICE = "CREATE INDEX IF NOT EXISTS idx_productos_nombre ON productos (nombre)";
 
 CatalogoGenerado& catalogo()
 {
-    static CatalogoGenerado c(PRODUCTOS);
+    static CatalogoGenerado c(tamano(100000, 1000));
     return c;
 }
 
@@ -56,10 +58,24 @@ void comprobar(benchmark::State& state, const Resultado& r)
     if (!r.ok) state.SkipWithError(r.error.c_str());
 }
 
-void BM_venta_base(benchmark::State& state)
+void registrar_piso(Conexion& conexion, const std::vector<Paso>& pasos)
+{
+    Transaccion t(conexion);
+    for (const Paso& p : pasos) conexion.ejecutar(p.sql, p.params);
+    t.confirmar();
+}
+
+void BM_venta(benchmark::State& state)
 {
     const Venta venta = venta_de(lineas());
     for (auto _ : state) comprobar(state, registrar_venta(catalogo().rutas().DB_PATH, venta));
+}
+
+void BM_venta_Piso(benchmark::State& state)
+{
+    const std::vector<Paso> pasos = pasos_de_venta(venta_de(lineas()));
+    Conexion conexion(catalogo().rutas().DB_PATH);
+    for (auto _ : state) registrar_piso(conexion, pasos);
 }
 
 void BM_venta_y_ticket(benchmark::State& state)
@@ -74,18 +90,20 @@ void BM_venta_y_ticket(benchmark::State& state)
     }
 }
 
-void BM_piso_sentencias(benchmark::State& state)
+void BM_venta_y_ticket_Piso(benchmark::State& state)
 {
-    const std::vector<Paso> pasos = pasos_de_venta(venta_de(lineas()));
+    const auto pedido = lineas();
+    const std::vector<Paso> pasos = pasos_de_venta(venta_de(pedido));
+    const DatosDocumento ticket = ticket_de(pedido);
+    const RelojSistema reloj;
     Conexion conexion(catalogo().rutas().DB_PATH);
     for (auto _ : state) {
-        Transaccion t(conexion);
-        for (const Paso& p : pasos) conexion.ejecutar(p.sql, p.params);
-        t.confirmar();
+        registrar_piso(conexion, pasos);
+        benchmark::DoNotOptimize(escribir_documento_pedido(catalogo().rutas(), ticket, reloj.ahora()));
     }
 }
 
-void BM_venta_base_sin_indice(benchmark::State& state)
+void BM_venta_sin_indice(benchmark::State& state)
 {
     const Venta venta = venta_de(lineas());
     Conexion(catalogo().rutas().DB_PATH).ejecutar(SQL_SIN_INDICE);
@@ -93,10 +111,11 @@ void BM_venta_base_sin_indice(benchmark::State& state)
     Conexion(catalogo().rutas().DB_PATH).ejecutar(SQL_CON_INDICE);
 }
 
-BENCHMARK(BM_piso_sentencias)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_venta_base)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_venta_Piso)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_venta)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_venta_y_ticket_Piso)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_venta_y_ticket)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_venta_base_sin_indice)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_venta_sin_indice)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -236,7 +236,8 @@ TEST_F(UsuarioVenta, PedidoDeMesaCobraTodasLasLineasYLiberaSoloEsaMesa)
     dialogos.respuestas = {true};
     pulsar("btn_finalizar");
 
-    EXPECT_EQ(textos_de_cajas(), (QStringList{confirmacion("Mesa 5", "Efectivo"), TICKET_GENERADO, FINALIZADO_EFECTIVO}));
+    EXPECT_EQ(textos_de_cajas(),
+              (QStringList{confirmacion("Mesa 5", "Efectivo"), TICKET_GENERADO, FINALIZADO_EFECTIVO}));
     EXPECT_EQ(sql("SELECT monto FROM pagos"), Filas{{6.0 * (1 - 10 / 100.0)}});
     EXPECT_EQ(sql("SELECT nombre, ventas FROM productos ORDER BY id"),
               (Filas{{std::string("Café"), 1LL}, {std::string("Agua"), 1LL}, {std::string("Flan"), 1LL}}));
@@ -261,7 +262,8 @@ TEST_F(UsuarioVenta, UnTicketQueNoSeEscribeDejaLaVentaYLaMesaLibre)
     ASSERT_EQ(dialogos.cajas.size(), 3u);
     EXPECT_EQ(dialogos.cajas[1].tipo, Caja::Error);
     EXPECT_EQ(dialogos.cajas[1].titulo, "Error");
-    EXPECT_TRUE(dialogos.cajas[1].texto.startsWith("No se pudo generar el archivo:\n")) << dialogos.cajas[1].texto.toStdString();
+    EXPECT_TRUE(dialogos.cajas[1].texto.startsWith("No se pudo generar el archivo:\n"))
+        << dialogos.cajas[1].texto.toStdString();
     EXPECT_EQ(textos_de_cajas()[2], FINALIZADO_EFECTIVO);
     EXPECT_TRUE(abridor.abiertos.empty());
     EXPECT_EQ(sql("SELECT COUNT(*) FROM pagos"), Filas{{1LL}});
@@ -283,7 +285,8 @@ TEST_F(UsuarioVenta, UnFalloAMitadNoDejaNadaYElReintentoRegistraUnaVez)
     EXPECT_EQ(salida_de([&] { pulsar("btn_finalizar"); }), "Error: fallo\n");
 
     EXPECT_EQ(textos_de_cajas(),
-              (QStringList{confirmacion("Mesa 5", "Efectivo"), "Error / Ocurrió un error al finalizar el pedido:\n\nfallo"}));
+              (QStringList{confirmacion("Mesa 5", "Efectivo"),
+                           "Error / Ocurrió un error al finalizar el pedido:\n\nfallo"}));
     EXPECT_EQ(foto_base(), base);
     EXPECT_EQ(foto_pantalla(), pantalla);
     EXPECT_TRUE(archivos_en(rutas.TICKETS_DIR).isEmpty());

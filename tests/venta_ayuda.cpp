@@ -48,7 +48,8 @@ Filas VentanaVenta::foto_base()
 {
     Filas foto;
     for (const char* consulta :
-         {"SELECT id, tipo, monto, fecha FROM pagos ORDER BY id", "SELECT id, nombre, ventas FROM productos ORDER BY id",
+         {"SELECT id, tipo, monto, fecha FROM pagos ORDER BY id",
+          "SELECT id, nombre, ventas FROM productos ORDER BY id",
           "SELECT numero, estado, descuento, observacion FROM mesas ORDER BY numero",
           "SELECT id, mesa, producto, precio FROM pedidos_mesa ORDER BY id"}) {
         Filas parte = sql(consulta);
