@@ -8,6 +8,7 @@
 #include <QScreen>
 #include <QTest>
 
+#include "cierre_utils.h"
 #include "core/diseno.h"
 #include "lector_pdf.h"
 #include "venta_ayuda.h"
@@ -164,6 +165,10 @@ TEST_F(UsuarioVenta, ClienteDePasoRegistraPagoContadoresYTicketSinTocarMesas)
               (Filas{{std::string("Transferencia"), 3.75, std::string("2026-03-14 21:05:09")}}));
     EXPECT_EQ(sql("SELECT nombre, ventas FROM productos ORDER BY id"),
               (Filas{{std::string("Café"), 6LL}, {std::string("Medialuna"), 1LL}}));
+    // The day's closing counts it under the chosen word.
+    const DatosDia dia = obtener_datos_dia(rutas, "2026-03-14");
+    EXPECT_EQ(dia.total, 3.75);
+    EXPECT_EQ(dia.desglose, (Desglose{{"Transferencia", 3.75}}));
 
     EXPECT_EQ(sql("SELECT numero, estado, descuento, observacion FROM mesas"), mesas);
     EXPECT_EQ(sql("SELECT id, mesa, producto, precio FROM pedidos_mesa"), lineas);
