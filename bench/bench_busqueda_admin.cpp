@@ -13,13 +13,14 @@
 
 #include "comun/catalogo.h"
 #include "comun/entorno_callado.h"
+#include "comun/tamano.h"
 #include "ui/admin.h"
 #include "ui/admin/sql_catalogo.h"
 #include "ui/tema.h"
 
 namespace {
 
-constexpr int PRODUCTOS = 100000;
+const int PRODUCTOS = tamano(100000, 1000);
 
 // "%" matches every name: the whole catalogue comes back.
 const char* const BUSCADO = "%";
@@ -31,7 +32,7 @@ CatalogoGenerado& catalogo()
 }
 
 // prepare, bind, step over every row reading its three columns, finalise.
-void BM_SentenciaSola(benchmark::State& estado)
+void BM_busqueda_admin_Piso(benchmark::State& estado)
 {
     Conexion c(catalogo().rutas().DB_PATH);
     const std::string patron = std::string("%") + BUSCADO + "%";
@@ -51,10 +52,10 @@ void BM_SentenciaSola(benchmark::State& estado)
     }
     estado.counters["filas"] = static_cast<double>(filas);
 }
-BENCHMARK(BM_SentenciaSola)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_busqueda_admin_Piso)->Unit(benchmark::kMillisecond)->MinTime(modo_pequeno() ? 0.001 : 2.0);
 
 // Key release in the shown window until the list is laid out and painted.
-void BM_BusquedaDesdeTecla(benchmark::State& estado)
+void BM_busqueda_admin(benchmark::State& estado)
 {
     EntornoCallado entorno(catalogo().rutas());
     AdminWindow ventana(entorno.entorno);
@@ -71,7 +72,7 @@ void BM_BusquedaDesdeTecla(benchmark::State& estado)
         estado.SkipWithError("la búsqueda no mostró todos los productos");
     estado.counters["filas"] = lista->model()->rowCount();
 }
-BENCHMARK(BM_BusquedaDesdeTecla)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_busqueda_admin)->Unit(benchmark::kMillisecond)->MinTime(modo_pequeno() ? 0.001 : 2.0);
 
 }  // namespace
 

@@ -14,6 +14,7 @@
 
 #include "comun/catalogo.h"
 #include "comun/entorno_callado.h"
+#include "comun/tamano.h"
 #include "core/busqueda_productos.h"
 #include "store.h"
 #include "ui/tema.h"
@@ -21,7 +22,7 @@
 
 namespace {
 
-constexpr int PRODUCTOS = 100000;
+const int PRODUCTOS = tamano(100000, 1000);
 
 // A common word (20 matches found early), a rarer phrase, and a text that
 // matches nothing and so reads every row.
@@ -35,7 +36,7 @@ CatalogoGenerado& catalogo()
 
 void rotular(benchmark::State& state) { state.SetLabel(TERMINOS[state.range(0)]); }
 
-void BM_sentencia_sola(benchmark::State& state)
+void BM_busqueda_pedido_Piso(benchmark::State& state)
 {
     Conexion conexion(catalogo().rutas().DB_PATH);
     const Parametros params{patron_busqueda(TERMINOS[state.range(0)])};
@@ -51,7 +52,7 @@ void BM_rutina_consulta(benchmark::State& state)
     rotular(state);
 }
 
-void BM_tecla_hasta_rejilla(benchmark::State& state)
+void BM_busqueda_pedido(benchmark::State& state)
 {
     EntornoCallado entorno(catalogo().rutas());
     UsuarioWindow ventana(entorno.entorno);
@@ -69,9 +70,9 @@ void BM_tecla_hasta_rejilla(benchmark::State& state)
     rotular(state);
 }
 
-BENCHMARK(BM_sentencia_sola)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_busqueda_pedido_Piso)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_rutina_consulta)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_tecla_hasta_rejilla)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_busqueda_pedido)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
