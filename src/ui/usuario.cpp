@@ -126,6 +126,7 @@ void UsuarioWindow::construir_columna_productos()
     map_button->setObjectName("map_button");
     map_button->setFixedHeight(45);
     map_button->setFont(fuente(15, true));
+    connect(map_button, &QPushButton::clicked, this, [this] { proteger([this] { ver_mapa(); }); });
     agregar(columna, map_button, 20, 20, Qt::AlignHCenter);
 }
 
@@ -194,6 +195,7 @@ QFrame* UsuarioWindow::construir_panel_inferior()
     btn_ocupar_mesa->setObjectName("btn_ocupar_mesa");
     colorear_boton(btn_ocupar_mesa, "#ffcc00", "#e6b800", "black");
     btn_ocupar_mesa->setFont(fuente(15, true));
+    connect(btn_ocupar_mesa, &QPushButton::clicked, this, [this] { proteger([this] { ocupar_mesa_callback(); }); });
     agregar(columna, btn_ocupar_mesa, 10, 2);
 
     btn_precuenta = new QPushButton("Emitir Ticket (Precuenta)", panel);

@@ -8,18 +8,21 @@
 #include <string>
 #include <vector>
 
+#include <QPointer>
 #include <QWidget>
 
 #include "core/pedido.h"
 #include "entorno.h"
 #include "store.h"
 
+class MapaMesas;
 class QCloseEvent;
 class QFrame;
 class QGridLayout;
 class QKeyEvent;
 class QLabel;
 class QLineEdit;
+class QPoint;
 class QPushButton;
 class QScrollArea;
 class QVBoxLayout;
@@ -63,6 +66,14 @@ public:
     std::optional<std::string> pedir_metodo_pago();
     void finalize_order();
 
+    // Table map and table orders.
+    void ver_mapa();
+    void abrir_menu_mesa(const QPoint& event_pos, const QString& numero, const QString& estado);
+    // False when the table could not be read: the order on screen then
+    // stays as it was and the table does not become current.
+    bool seleccionar_mesa(const QString& numero, QWidget* ventana);
+    void ocupar_mesa_callback();
+
     const std::string DB_PATH;
     std::vector<LineaPedido> order_items;
     double total = 0.0;  // running sum, before the discount
@@ -100,6 +111,8 @@ protected:
     QPushButton* btn_ocupar_mesa = nullptr;
     QPushButton* btn_precuenta = nullptr;
     QPushButton* btn_finalizar = nullptr;
+    // The map window last opened; its menu entries close it.
+    QPointer<MapaMesas> mapa_abierto;
 
 private:
     void construir_columna_categorias();

@@ -1,0 +1,140 @@
+// Table orders on the order screen: the map, the occupied table's menu,
+// loading a table's order onto the screen and parking the order on its
+// table.
+
+#include <stdexcept>
+
+#include <QLineEdit>
+
+#include "core/nombres_mesa.h"
+#include "ui/usuario.h"
+#include "ui/usuario/mapa_mesas.h"
+
+namespace {
+
+const char* const SQL_LEER_MESA = "SELECT descuento, observacion FROM mesas WHERE numero = ?";
+const char* const SQL_LINEAS_MESA = "SELECT producto, precio FROM pedidos_mesa WHERE mesa = ? ORDER BY id";
+const char* const SQL_OCUPAR_MESA = "UPDATE mesas SET estado = ?, descuento = ?, observacion = ? WHERE numero = ?";
+const char* const SQL_GUARDAR_LINEA = "INSERT INTO pedidos_mesa (mesa, producto, precio) VALUES (?, ?, ?)";
+
+// The rows of one read of a table, or its failure as an exception.
+Filas leer(UsuarioWindow& ventana, const char* sentencia, const std::string& nombre)
+{
+    Resultado r = ventana.db_query(sentencia, {nombre});
+    if (!r.ok) throw std::runtime_error(r.error);
+    return std::move(r.filas);
+}
+
+// The statements together; a file that cannot be opened is one more failure.
+Resultado en_transaccion(const std::string& db_path, const std::vector<Paso>& pasos)
+{
+    try {
+        return ejecutar_en_transaccion(db_path, pasos, "Error: ");
+    } catch (const ErrorBD& e) {
+        return {false, {}, e.what()};
+    }
+}
+
+void cerrar(QWidget* ventana)
+{
+    if (ventana) ventana->close();
+}
+
+}  // namespace
+
+void UsuarioWindow::ver_mapa()
+{
+    auto* mapa = new MapaMesas(entorno_, this, [this](const std::string& q, const Parametros& p) {
+        return db_query(q, p);
+    });
+    mapa_abierto = mapa;
+    mapa->al_seleccionar([this, mapa](const QString& numero) { seleccionar_mesa(numero, mapa); });
+    mapa->al_menu([this](const QPoint& pos, const QString& numero, const QString& estado) {
+        abrir_menu_mesa(pos, numero, estado);
+    });
+    mapa->show();
+}
+
+void UsuarioWindow::abrir_menu_mesa(const QPoint& event_pos, const QString& numero, const QString& estado)
+{
+    if (!mapa_abierto) return;
+    mapa_abierto->abrir_menu_mesa(event_pos, numero, estado,
+                                  {
+                                      [this](const QString& n) { seleccionar_mesa(n, mapa_abierto); },
+                                      {},
+                                      {},
+                                  });
+}
+
+bool UsuarioWindow::seleccionar_mesa(const QString& numero, QWidget* ventana)
+{
+    const std::string nombre = numero.toStdString();
+    // Both reads come first, so a failure leaves the order on screen as it
+    // was: nothing of it is dropped for a table that could not be loaded.
+    Filas mesa, guardadas;
+    try {
+        mesa = leer(*this, SQL_LEER_MESA, nombre);
+        guardadas = leer(*this, SQL_LINEAS_MESA, nombre);
+    } catch (const std::runtime_error& e) {
+        cerrar(ventana);
+        const QString motivo = QString::fromUtf8(e.what());
+        entorno_.dialogos.error(this, "Error", QString("No se pudo cargar la mesa %1:\n%2").arg(numero, motivo));
+        return false;
+    }
+
+    std::vector<LineaPedido> sin_guardar;
+    for (const LineaPedido& linea : order_items)
+        if (!linea.bloqueado) sin_guardar.push_back(linea);
+
+    mesa_actual = nombre;
+    // A write of the program's own: the client-field rule does not run.
+    entry_cliente->setText(etiqueta_cliente(numero));
+    reset_order();
+    if (!mesa.empty()) {
+        descuento = static_cast<int>(entero(mesa[0][0]));
+        observation = texto(mesa[0][1]);
+    }
+    for (const Fila& f : guardadas) add_to_order(texto(f[0]), real(f[1]), true);
+    for (const LineaPedido& linea : sin_guardar) add_to_order(linea.name, linea.price);
+    update_total();
+    cerrar(ventana);
+    return true;
+}
+
+void UsuarioWindow::ocupar_mesa_callback()
+{
+    const QString cliente = recortar(entry_cliente->text());
+    if (cliente.isEmpty()) {
+        entorno_.dialogos.advertencia(this, "Atención",
+                                      "Por favor, selecciona una mesa del mapa o ingresa un nombre.");
+        ver_mapa();
+        return;
+    }
+    if (!mesa_actual) {
+        entorno_.dialogos.informacion(this, "Pedido Local", "Iniciando estancia para: " + cliente);
+        entry_cliente->clear();
+        reset_order();
+        return;
+    }
+
+    const std::string& nombre = *mesa_actual;
+    // The table's row and its new lines land together or not at all, and
+    // on a failure the order stays on screen to be parked again.
+    std::vector<Paso> pasos{
+        {SQL_OCUPAR_MESA, {std::string("ocupada"), static_cast<long long>(descuento), observation, nombre}}};
+    for (const LineaPedido& linea : order_items)
+        if (!linea.bloqueado) pasos.push_back({SQL_GUARDAR_LINEA, {nombre, linea.name, linea.price}});
+    const Resultado r = en_transaccion(DB_PATH, pasos);
+    const QString mesa = QString::fromStdString(nombre);
+    if (!r.ok) {
+        const QString motivo = QString::fromStdString(r.error);
+        entorno_.dialogos.error(this, "Error", QString("No se pudo ocupar la mesa %1:\n%2").arg(mesa, motivo));
+        return;
+    }
+
+    entorno_.dialogos.informacion(this, "Mesa Ocupada",
+                                  QString("La Mesa %1 ahora está activa.\nEl pedido ha sido registrado.").arg(mesa));
+    reset_order();
+    entry_cliente->clear();
+    mesa_actual.reset();
+}
