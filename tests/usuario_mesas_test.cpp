@@ -4,6 +4,7 @@
 
 #include <QAction>
 #include <QCoreApplication>
+#include <QGraphicsRectItem>
 #include <QGraphicsScene>
 #include <QGraphicsSimpleTextItem>
 #include <QLabel>
@@ -13,17 +14,19 @@
 
 #include "ui/lienzo_mesas.h"
 #include "ui/usuario/mapa_mesas.h"
-#include "usuario_ayuda.h"
+#include "venta_ayuda.h"
 
 namespace {
 
 const QString SALON = "Salón Principal";
 
+const QString PRECUENTA = "🧾 Emitir Precuenta";
+const QString FINALIZAR = "📄 Finalizar y Cobrar";
+
 void borrar_pendientes() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
 
-class UsuarioMesas : public VentanaUsuario {
+class UsuarioMesas : public VentanaVenta {
 protected:
-    void SetUp() override { abrir(); }
     void TearDown() override
     {
         ventana.reset();
@@ -39,11 +42,6 @@ protected:
             " VALUES (?, ?, 20, 100, 60, ?, ?, ?, ?)",
             {numero, static_cast<long long>(x), SALON.toStdString(), estado, descuento, observacion});
         centros_[numero] = QPoint(x + 50, 50);
-    }
-
-    void guardar_linea(const std::string& numero, const std::string& producto, double precio)
-    {
-        sql("INSERT INTO pedidos_mesa (mesa, producto, precio) VALUES (?, ?, ?)", {numero, producto, precio});
     }
 
     Filas lineas_guardadas() { return sql("SELECT mesa, producto, precio FROM pedidos_mesa ORDER BY id"); }
@@ -75,6 +73,17 @@ protected:
         if (MapaMesas* mapa = ver_mapa()) pulsar(mapa, numero, Qt::LeftButton);
         EXPECT_EQ(mapa_visible(), nullptr) << "the map closes";
         borrar_pendientes();
+    }
+
+    // Opens the map and picks the entry of the table's menu.
+    void del_menu(const std::string& numero, const QString& entrada)
+    {
+        MapaMesas* mapa = ver_mapa();
+        ASSERT_NE(mapa, nullptr);
+        pulsar(mapa, numero, Qt::RightButton);
+        for (QAction* accion : mapa->mesa_menu()->actions())
+            if (accion->text() == entrada) return accion->trigger();
+        ADD_FAILURE() << "no entry " << entrada.toStdString();
     }
 
     void ocupar() { QTest::mouseClick(buscar<QPushButton>("btn_ocupar_mesa"), Qt::LeftButton); }
@@ -383,6 +392,107 @@ TEST_F(UsuarioMesas, ElMapaNoAbreSinArchivoYLoDice)
     ASSERT_EQ(dialogos.cajas.size(), 1u);
     EXPECT_EQ(dialogos.ultima().titulo, "Error");
     EXPECT_EQ(dialogos.ultima().texto, "No se pudo abrir la base de datos:\nunable to open database file");
+}
+
+TEST_F(UsuarioMesas, FinalizarDesdeElMapaSinLineasAvisaYLaMesaQuedaOcupadaYCargada)
+{
+    mesa("5");
+    seleccionar("5");
+    ocupar();
+    EXPECT_EQ(sql("SELECT estado FROM mesas"), (Filas{{std::string("ocupada")}}));
+    EXPECT_TRUE(lineas_guardadas().empty());
+    dialogos.cajas.clear();
+    cerrar_pago();  // only runs if a dialog shows up by mistake
+
+    del_menu("5", FINALIZAR);
+
+    EXPECT_EQ(mapa_visible(), nullptr);
+    ASSERT_EQ(dialogos.cajas.size(), 1u);
+    EXPECT_EQ(dialogos.ultima().titulo, "Atención");
+    EXPECT_EQ(dialogos.ultima().texto, "No hay productos en el pedido.");
+    EXPECT_EQ(pagos_vistos, 0);
+    EXPECT_EQ(sql("SELECT estado FROM mesas"), (Filas{{std::string("ocupada")}}));
+    EXPECT_EQ(ventana->mesa_actual, "5");
+    EXPECT_EQ(cliente(), "Mesa 5");
+}
+
+TEST_F(UsuarioMesas, PrecuentaDesdeElMapaDejaElPedidoCargadoSeaCualSeaLaRespuesta)
+{
+    mesa("5", "ocupada", 10);
+    guardar_linea("5", "Café", 2.0);
+    ventana->add_to_order("Flan", 3.0);
+    const QStringList cargado{"Café  -  $2.00 🔒", "Flan  -  $3.00"};
+
+    for (const bool respuesta : {false, true}) {
+        SCOPED_TRACE(respuesta);
+        dialogos.cajas.clear();
+        dialogos.respuestas = {respuesta};
+
+        del_menu("5", PRECUENTA);
+
+        EXPECT_EQ(mapa_visible(), nullptr);
+        ASSERT_FALSE(dialogos.cajas.empty());
+        EXPECT_EQ(dialogos.cajas[0].titulo, "Confirmar Precuenta");
+        EXPECT_EQ(dialogos.cajas[0].texto, "¿Desea emitir la precuenta de Mesa 5?");
+        EXPECT_EQ(archivos_en(rutas.PRECUENTAS_DIR).size(), respuesta ? 1 : 0);
+        EXPECT_EQ(pedido_en_pantalla(), cargado);
+        EXPECT_EQ(ventana->mesa_actual, "5");
+        EXPECT_EQ(total_mostrado(), "Total: $4.50");
+        EXPECT_EQ(sql("SELECT estado FROM mesas"), (Filas{{std::string("ocupada")}}));
+        borrar_pendientes();
+    }
+}
+
+TEST_F(UsuarioMesas, FinalizarDesdeElMapaLiberaLaMesa)
+{
+    mesa("5", "ocupada", 10, std::string("sin sal"));
+    guardar_linea("5", "Café", 2.0);
+    guardar_linea("5", "Té", 3.0);
+    pagar_con("btn_efectivo");
+    dialogos.respuestas = {true};
+
+    del_menu("5", FINALIZAR);
+
+    EXPECT_EQ(pagos_vistos, 1);
+    EXPECT_EQ(dialogos.ultima().texto, "Venta registrada como Efectivo.");
+    EXPECT_EQ(sql("SELECT tipo, monto FROM pagos"), (Filas{{std::string("Efectivo"), 4.5}}));
+    EXPECT_TRUE(lineas_guardadas().empty());
+    EXPECT_EQ(sql("SELECT estado, descuento, observacion FROM mesas"),
+              (Filas{{std::string("libre"), 0LL, std::string("")}}));
+    EXPECT_FALSE(ventana->mesa_actual.has_value());
+    borrar_pendientes();
+
+    // The next map shows it free, and it loads no lines.
+    MapaMesas* mapa = ver_mapa();
+    ASSERT_NE(mapa, nullptr);
+    for (QGraphicsItem* item : mapa->canvas(SALON)->scene()->items())
+        if (auto* rect = dynamic_cast<QGraphicsRectItem*>(item)) EXPECT_EQ(rect->brush().color(), QColor("#2ecc71"));
+    pulsar(mapa, "5", Qt::LeftButton);
+    EXPECT_TRUE(ventana->order_items.empty());
+    EXPECT_EQ(ventana->mesa_actual, "5");
+}
+
+TEST_F(UsuarioMesas, SiLaMesaNoSeCargaNiPrecuentaNiFinalizacionSiguen)
+{
+    mesa("5", "ocupada");
+    ventana->add_to_order("Flan", 3.0);
+    ventana->entry_cliente->setText("Ana");
+    cerrar_pago();  // only runs if a dialog shows up by mistake
+    sql("ALTER TABLE pedidos_mesa RENAME TO pedidos_aparte");
+
+    for (const QString& entrada : {PRECUENTA, FINALIZAR}) {
+        dialogos.cajas.clear();
+        salida_de([&] { del_menu("5", entrada); });
+        ASSERT_EQ(dialogos.cajas.size(), 1u) << entrada.toStdString();
+        EXPECT_EQ(dialogos.ultima().texto, "No se pudo cargar la mesa 5:\nno such table: pedidos_mesa");
+        borrar_pendientes();
+    }
+    EXPECT_EQ(pagos_vistos, 0);
+    EXPECT_TRUE(sql("SELECT id FROM pagos").empty());
+    EXPECT_TRUE(archivos_en(rutas.PRECUENTAS_DIR).isEmpty());
+    EXPECT_EQ(nombres_en_lista(*ventana), QStringList{"Flan"});
+    EXPECT_EQ(cliente(), "Ana");
+    EXPECT_FALSE(ventana->mesa_actual.has_value());
 }
 
 }  // namespace

@@ -72,6 +72,9 @@ public:
     // False when the table could not be read: the order on screen then
     // stays as it was and the table does not become current.
     bool seleccionar_mesa(const QString& numero, QWidget* ventana);
+    // Both load the table first and go no further when that fails.
+    void emitir_precuenta_desde_mapa(const QString& numero);
+    void finalizar_desde_mapa(const QString& numero);
     void ocupar_mesa_callback();
 
     const std::string DB_PATH;

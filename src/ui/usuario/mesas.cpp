@@ -58,12 +58,14 @@ void UsuarioWindow::ver_mapa()
 void UsuarioWindow::abrir_menu_mesa(const QPoint& event_pos, const QString& numero, const QString& estado)
 {
     if (!mapa_abierto) return;
-    mapa_abierto->abrir_menu_mesa(event_pos, numero, estado,
-                                  {
-                                      [this](const QString& n) { seleccionar_mesa(n, mapa_abierto); },
-                                      {},
-                                      {},
-                                  });
+    // A failure after the selection is shown over the order screen: the map
+    // has closed by then.
+    const MapaMesas::AccionesMenu acciones{
+        [this](const QString& n) { seleccionar_mesa(n, mapa_abierto); },
+        [this](const QString& n) { proteger([&] { emitir_precuenta_desde_mapa(n); }); },
+        [this](const QString& n) { proteger([&] { finalizar_desde_mapa(n); }); },
+    };
+    mapa_abierto->abrir_menu_mesa(event_pos, numero, estado, acciones);
 }
 
 bool UsuarioWindow::seleccionar_mesa(const QString& numero, QWidget* ventana)
@@ -99,6 +101,16 @@ bool UsuarioWindow::seleccionar_mesa(const QString& numero, QWidget* ventana)
     update_total();
     cerrar(ventana);
     return true;
+}
+
+void UsuarioWindow::emitir_precuenta_desde_mapa(const QString& numero)
+{
+    if (seleccionar_mesa(numero, mapa_abierto)) generar_ticket({}, true);
+}
+
+void UsuarioWindow::finalizar_desde_mapa(const QString& numero)
+{
+    if (seleccionar_mesa(numero, mapa_abierto)) finalize_order();
 }
 
 void UsuarioWindow::ocupar_mesa_callback()
