@@ -100,9 +100,9 @@ protected:
     }
 
     QString cliente() { return buscar<QLineEdit>("entry_cliente")->text(); }
+    QString total_mostrado() { return buscar<QLabel>("total_label")->text(); }
 
     void seleccion_fallida(const std::function<void()>& romper, const QString& error);
-    QString total_mostrado() { return buscar<QLabel>("total_label")->text(); }
 
 private:
     std::map<std::string, QPoint> centros_;
