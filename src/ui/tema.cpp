@@ -27,13 +27,17 @@ void aplicar_tema_oscuro(QApplication& app)
     p.setColor(QPalette::Disabled, QPalette::Text, QColor("#7a7a7a"));
     p.setColor(QPalette::Disabled, QPalette::ButtonText, QColor("#7a7a7a"));
     p.setColor(QPalette::Disabled, QPalette::WindowText, QColor("#7a7a7a"));
+    // Fusion etches disabled texts with the light colour; on a dark window
+    // that shadow would make them look enabled.
+    p.setColor(QPalette::Disabled, QPalette::Light, fondo);
     app.setPalette(p);
     // Buttons without colours of their own take the accent, as in the rest
     // of the dark appearance.
     app.setStyleSheet(QString("QPushButton { background-color: %1; color: white; border: none;"
                               " border-radius: 6px; padding: 4px 10px; }"
                               "QPushButton:hover { background-color: %2; }"
-                              "QPushButton:disabled { background-color: #3a3a3a; color: #7a7a7a; }")
+                              "QPushButton:disabled { background-color: #3a3a3a; color: #7a7a7a; }"
+                              "QMenu::separator { height: 1px; background: #5a5a5a; margin: 4px 8px; }")
                           .arg(COLOR_ACENTO, COLOR_ACENTO_HOVER));
 }
 
