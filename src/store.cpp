@@ -121,8 +121,17 @@ Conexion::Conexion(const std::string& ruta, int espera_ms)
     // per-call locking only costs time.
     constexpr int modo = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX;
     int rc = sqlite3_open_v2(ruta.c_str(), &db_, modo, nullptr);
+    std::string mensaje;
     if (rc != SQLITE_OK) {
-        std::string mensaje = db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(rc);
+        mensaje = db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(rc);
+    } else if (sqlite3_db_readonly(db_, "main") == 1) {
+        // A file that cannot be written opens read-only without a word, and
+        // the first sale would fail after the customer was served: it counts
+        // as a file that cannot be opened.
+        rc = SQLITE_READONLY;
+        mensaje = sqlite3_errstr(rc);
+    }
+    if (rc != SQLITE_OK) {
         sqlite3_close(db_);
         db_ = nullptr;
         throw ErrorBD(mensaje, rc);
