@@ -1,5 +1,8 @@
 #include "core/venta.h"
 
+#include <cmath>
+#include <stdexcept>
+
 #include "core/reloj.h"
 
 namespace {
@@ -21,6 +24,10 @@ Venta armar_venta(const std::vector<LineaPedido>& lineas, int descuento, const s
         venta.productos.push_back(linea.name);
     }
     venta.monto = total_con_descuento(subtotal, descuento);
+    // Prices near the largest number add up to infinity, which the day's
+    // takings would carry for good.
+    if (!std::isfinite(venta.monto))
+        throw std::runtime_error("El total del pedido es demasiado grande para registrarlo.");
     return venta;
 }
 

@@ -21,7 +21,8 @@ struct Venta {
 };
 
 // The subtotal is summed in line order, locked lines included; the amount
-// is subtotal × (1 − descuento / 100).
+// is subtotal × (1 − descuento / 100). Throws std::runtime_error when that
+// amount is not a finite number.
 Venta armar_venta(const std::vector<LineaPedido>& lineas, int descuento, const std::string& metodo,
                   const std::tm& momento, const std::optional<std::string>& mesa);
 
