@@ -10,13 +10,16 @@
 #include <vector>
 
 #include <QCoreApplication>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include "inicio.h"
 #include "robustez_soporte.h"
 #include "soporte/entorno_prueba.h"
 #include "ui/admin.h"
+#include "ui/usuario.h"
 
 namespace fs = std::filesystem;
 
@@ -186,14 +189,28 @@ protected:
     Filas cierres() { return sql("SELECT fecha, total, horario_ultimo_cierre FROM cierres_caja ORDER BY fecha"); }
 };
 
-TEST_F(PagosEnOtroOrden, ElCierreDelDiaYElDiaOlvidadoLeenCadaColumnaPorSuNombre)
+TEST_F(PagosEnOtroOrden, VentaCierreDelDiaYDiaOlvidadoLeenCadaColumnaPorSuNombre)
 {
     ASSERT_EQ(texto(sql("SELECT name FROM pragma_table_info('pagos') WHERE cid = 1").at(0).at(0)), "monto");
     pagar("Tarjeta", 4.5, "2026-03-13 12:00:00");
     pagar("Efectivo", 10.0, "2026-03-13 13:00:00");
-    pagar("Efectivo", 2.25, "2026-03-14 09:00:00");
 
-    reloj.fijar("2026-03-14 08:00:00");
+    reloj.fijar("2026-03-14 09:00:00");
+    {
+        UsuarioWindow pedidos(entorno);
+        pedidos.add_to_order("Café", 2.5);
+        pedidos.descuento = 10;
+        pedidos.entry_cliente->setText("Ana");
+        QTimer::singleShot(0, &pedidos, [&pedidos] { pedidos.findChild<QPushButton*>("btn_efectivo")->click(); });
+        dialogos.respuestas = {true};
+        pedidos.finalize_order();
+    }
+    EXPECT_EQ(dialogos.ultima().texto, "Venta registrada como Efectivo.");
+    EXPECT_EQ(sql("SELECT tipo, monto, fecha FROM pagos WHERE fecha LIKE '2026-03-14%'"),
+              (Filas{{std::string("Efectivo"), 2.25, std::string("2026-03-14 09:00:00")}}));
+    dialogos.cajas.clear();
+
+    reloj.fijar("2026-03-14 10:00:00");
     dialogos.respuestas = {true};
     ofrecer_cierre_pendiente(entorno, nullptr);
     ASSERT_EQ(dialogos.cajas.size(), 2u);
@@ -201,11 +218,10 @@ TEST_F(PagosEnOtroOrden, ElCierreDelDiaYElDiaOlvidadoLeenCadaColumnaPorSuNombre)
 
     reloj.fijar("2026-03-14 22:00:00");
     AdminWindow admin(entorno);
-    for (QPushButton* b : admin.findChildren<QPushButton*>())
-        if (b->text() == "💰 CERRAR CAJA") b->click();
+    admin.btn_cierre->click();
     EXPECT_EQ(dialogos.ultima().titulo, "Cierre Exitoso");
     EXPECT_TRUE(dialogos.ultima().texto.endsWith("\nTotal: $2.25"));
-    EXPECT_EQ(cierres(), (Filas{{std::string("2026-03-13"), 14.5, std::string("08:00:00")},
+    EXPECT_EQ(cierres(), (Filas{{std::string("2026-03-13"), 14.5, std::string("10:00:00")},
                                 {std::string("2026-03-14"), 2.25, std::string("22:00:00")}}));
 }
 
