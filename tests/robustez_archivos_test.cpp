@@ -70,6 +70,8 @@ struct CasoArchivo {
     const char* motivo;
 };
 
+void PrintTo(const CasoArchivo& c, std::ostream* os) { *os << c.nombre; }
+
 class ArranqueFallido : public Instalacion, public ::testing::WithParamInterface<CasoArchivo> {
 public:
     bool proteger(const std::string& ruta)

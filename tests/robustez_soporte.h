@@ -1,7 +1,9 @@
 #pragma once
 // What the robustness tests share: files that not even root may change,
-// and snapshots of every file under a folder.
+// snapshots of every file under a folder, and child processes that die on
+// the spot in the middle of a database write.
 
+#include <functional>
 #include <map>
 #include <string>
 
@@ -27,3 +29,17 @@ using Instantanea = std::map<std::string, std::string>;
 Instantanea instantanea(const std::string& carpeta);
 
 std::string contenido(const std::string& ruta);
+
+// Starts the work in a child process. The child never returns into the
+// test: it ends with _exit(0) after the work, or earlier by a signal.
+int lanzar_hijo(const std::function<void()>& trabajo);
+// Waits for the child; returns its wait status.
+int esperar_hijo(int pid);
+int en_proceso_hijo(const std::function<void()>& trabajo);
+
+// For the child only: from now on every connection this process opens
+// kills the process with SIGKILL when its n-th row change of the table is
+// made (counted across connections), or when it is about to commit.
+// Nothing of the program changes: the hooks are SQLite's own.
+void morir_en_cambio(const std::string& tabla, int n);
+void morir_al_confirmar();
