@@ -37,7 +37,9 @@ std::vector<LineaPedido> lineas()
     std::vector<LineaPedido> pedido;
     Conexion c(catalogo().rutas().DB_PATH);
     for (const Fila& f : c.ejecutar(SQL_NOMBRES, {static_cast<long long>(LINEAS)}))
-        pedido.push_back({texto(f[0]), real(f[1]), pedido.size() % 2 == 0});
+        // Unlocked: a table sale checks its locked lines against the stored
+        // ones, which every run deletes. The statements are the same.
+        pedido.push_back({texto(f[0]), real(f[1]), false});
     return pedido;
 }
 

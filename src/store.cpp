@@ -256,11 +256,13 @@ Resultado ejecutar_consulta(const std::string& db_path, std::string_view sql,
 }
 
 Resultado ejecutar_en_transaccion(const std::string& db_path, const std::vector<Paso>& pasos,
-                                  std::string_view prefijo, int espera_ms)
+                                  std::string_view prefijo, int espera_ms, const Condicion& condicion)
 {
     Conexion c(db_path, espera_ms);
     try {
         Transaccion t(c);
+        if (condicion)
+            if (std::optional<std::string> motivo = condicion(c)) return {false, {}, *motivo};
         Filas ultimas;
         for (const Paso& p : pasos) ultimas = c.ejecutar(p.sql, p.params);
         t.confirmar();

@@ -2,6 +2,7 @@
 // Small RAII layer over the SQLite C API, the schema set-up and the query
 // routine that both main windows use.
 
+#include <functional>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -112,9 +113,16 @@ struct Paso {
 Resultado ejecutar_consulta(const std::string& db_path, std::string_view sql,
                             const Parametros& params, std::string_view prefijo);
 
+// What must still hold once the write lock is held: nothing when it does,
+// otherwise the reason to give up.
+using Condicion = std::function<std::optional<std::string>(Conexion&)>;
+
 // Same contract, for several statements that must land together or not at
 // all: one transaction, the rows of the last statement returned. The write
 // lock is taken at the start, so waiting for another instance ends, within
-// espera_ms, either in the whole group or in nothing.
+// espera_ms, either in the whole group or in nothing. A condition given is
+// checked under that lock before the first statement; when it gives a
+// reason, nothing is written and the reason comes back as the error.
 Resultado ejecutar_en_transaccion(const std::string& db_path, const std::vector<Paso>& pasos,
-                                  std::string_view prefijo, int espera_ms = ESPERA_CONSULTA_MS);
+                                  std::string_view prefijo, int espera_ms = ESPERA_CONSULTA_MS,
+                                  const Condicion& condicion = {});

@@ -18,6 +18,8 @@ struct Venta {
     std::string fecha;                   // "%Y-%m-%d %H:%M:%S"
     std::vector<std::string> productos;  // one name per order line, in order
     std::optional<std::string> mesa;     // the table to set free, if any
+    // The table's stored lines as the screen loaded them (its locked lines).
+    std::vector<LineaPedido> guardadas;
 };
 
 // The subtotal is summed in line order, locked lines included; the amount
@@ -33,5 +35,8 @@ std::vector<Paso> pasos_de_venta(const Venta& venta);
 
 // All the statements in one transaction through the order screen's query
 // routine ("Error: " on standard output when a statement fails). Throws
-// ErrorBD when the file cannot be opened at all.
+// ErrorBD when the file cannot be opened at all. A table's sale goes
+// through only while the table's stored lines are still the ones the screen
+// loaded: another program instance may have parked more lines on it, which
+// would be deleted without being charged, or charged it already.
 Resultado registrar_venta(const std::string& db_path, const Venta& venta, int espera_ms = ESPERA_CONSULTA_MS);
