@@ -171,6 +171,32 @@ TEST_F(Instalacion, UnaVezQuitadoElBloqueoArrancaConTodoComoEstaba)
               (Filas{{std::string("Efectivo"), 7.5, std::string("2026-03-13 20:00:00")}}));
 }
 
+// A database that can be written in a folder that cannot (the journal has
+// nowhere to go): reading works, so the program starts; the first sale is
+// refused with its reason and stays on screen, and the file is untouched.
+TEST_F(Instalacion, CarpetaSinEscrituraArrancaYLaVentaSeRechazaConSuMotivo)
+{
+    base_con_un_pago();
+    const std::string bytes = contenido(rutas.DB_PATH);
+    Inmutable bloqueo(rutas.DB_DIR);
+    if (!bloqueo.activo()) GTEST_SKIP() << "este equipo no permite marcar carpetas como inmutables";
+    {
+        Arranque a(entorno);
+        ASSERT_TRUE(a.iniciar());
+    }
+    UsuarioWindow pedidos(entorno);
+    pedidos.add_to_order("Café", 2.5);
+    pedidos.entry_cliente->setText("Ana");
+    QTimer::singleShot(0, &pedidos, [&pedidos] { pedidos.findChild<QPushButton*>("btn_efectivo")->click(); });
+    dialogos.respuestas = {true};
+    EXPECT_EQ(salida_de([&] { pedidos.finalize_order(); }), "Error: unable to open database file\n");
+
+    EXPECT_EQ(dialogos.ultima().titulo, "Error");
+    EXPECT_EQ(dialogos.ultima().texto, "Ocurrió un error al finalizar el pedido:\n\nunable to open database file");
+    EXPECT_EQ(pedidos.order_items.size(), 1u);
+    EXPECT_EQ(contenido(rutas.DB_PATH), bytes);
+}
+
 // A file written elsewhere, whose payments table has its columns in
 // another order: every statement names its columns, so nothing changes.
 class PagosEnOtroOrden : public BaseTemporal {

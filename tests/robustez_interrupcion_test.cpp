@@ -1,5 +1,6 @@
-// A process killed in the middle of a sale: the file holds the whole sale
-// or none of it, and the program starts normally on it.
+// A process killed in the middle of a sale or of parking an order on a
+// table: the file holds the whole operation or none of it, and the program
+// starts normally on it.
 
 #include <gtest/gtest.h>
 
@@ -17,6 +18,7 @@
 #include "inicio.h"
 #include "robustez_soporte.h"
 #include "soporte/entorno_prueba.h"
+#include "ui/usuario.h"
 
 namespace fs = std::filesystem;
 
@@ -158,5 +160,55 @@ TEST_F(Interrupcion, MuertesAlAzarNoDejanVentasAMedias)
     RecordProperty("cobradas", cobradas);
     EXPECT_GE(muertes, 5);
 }
+
+class CorteAlOcuparMesa : public Interrupcion, public ::testing::WithParamInterface<PuntoDeCorte> {
+protected:
+    // Table 1 selected on the order screen with two new lines, then parked.
+    void ocupar(const std::function<void()>& antes_de_ocupar)
+    {
+        UsuarioWindow pedidos(entorno);
+        ASSERT_TRUE(pedidos.seleccionar_mesa("1", nullptr));
+        pedidos.add_to_order("A", 1.0);
+        pedidos.add_to_order("B", 0.5);
+        antes_de_ocupar();
+        pedidos.ocupar_mesa_callback();
+    }
+
+    Filas mesa_1()
+    {
+        return sql("SELECT m.estado, p.producto, p.precio FROM mesas m LEFT JOIN pedidos_mesa p ON p.mesa = m.numero "
+                   "WHERE m.numero = '1' ORDER BY p.id");
+    }
+};
+
+TEST_P(CorteAlOcuparMesa, NoQuedaNadaYElReintentoLaOcupaUnaVez)
+{
+    sql("INSERT INTO mesas (numero, pos_x, pos_y, sector) VALUES ('1', 0, 0, 'Patio')");
+    const int estado = en_proceso_hijo([this] {
+        ocupar([] {
+            if (GetParam().tabla)
+                morir_en_cambio(GetParam().tabla, GetParam().cambio);
+            else
+                morir_al_confirmar();
+        });
+    });
+    ASSERT_TRUE(WIFSIGNALED(estado) && WTERMSIG(estado) == SIGKILL) << "estado " << estado;
+
+    arrancar();
+    EXPECT_EQ(sql("PRAGMA integrity_check"), Filas{{std::string("ok")}});
+    EXPECT_EQ(mesa_1(), (Filas{{std::string("libre"), {}, {}}}));
+
+    ocupar([] {});
+    EXPECT_EQ(dialogos.ultima().titulo, "Mesa Ocupada");
+    EXPECT_EQ(mesa_1(), (Filas{{std::string("ocupada"), std::string("A"), 1.0},
+                               {std::string("ocupada"), std::string("B"), 0.5}}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Puntos, CorteAlOcuparMesa,
+                         ::testing::Values(PuntoDeCorte{"TrasMarcarLaMesa", "mesas", 1},
+                                           PuntoDeCorte{"TrasLaPrimeraLinea", "pedidos_mesa", 1},
+                                           PuntoDeCorte{"TrasLaUltimaLinea", "pedidos_mesa", 2},
+                                           PuntoDeCorte{"AlConfirmar", nullptr, 0}),
+                         [](const auto& info) { return std::string(info.param.nombre); });
 
 }  // namespace
