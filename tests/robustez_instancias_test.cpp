@@ -13,7 +13,6 @@
 #include <memory>
 #include <sstream>
 
-#include <QApplication>
 #include <QDialog>
 #include <QLineEdit>
 #include <QPushButton>

@@ -9,7 +9,7 @@
 
 #include <csignal>
 #include <chrono>
-#include <filesystem>
+#include <functional>
 #include <fstream>
 #include <random>
 #include <thread>
@@ -19,8 +19,6 @@
 #include "robustez_soporte.h"
 #include "soporte/entorno_prueba.h"
 #include "ui/usuario.h"
-
-namespace fs = std::filesystem;
 
 namespace {
 
