@@ -7,10 +7,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <csignal>
 #include <chrono>
-#include <functional>
+#include <csignal>
 #include <fstream>
+#include <functional>
 #include <random>
 #include <thread>
 
