@@ -7,12 +7,13 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/preparar.sh
-cmake -S . -B build-medidas -DCMAKE_BUILD_TYPE=Release -DCAFETERIA_PRUEBAS=OFF > /dev/null
-cmake --build build-medidas -j"$(nproc)"
+cmake -S . -B build-medidas -DCMAKE_BUILD_TYPE=Release -DCAFETERIA_PRUEBAS=OFF >&2
+cmake --build build-medidas -j"$(nproc)" >&2
 salidas=build-medidas/medidas
 rm -rf "$salidas" && mkdir -p "$salidas"
 export QT_QPA_PLATFORM=offscreen
 for programa in build-medidas/bench/bench_*; do
+  [ -f "$programa" ] && [ -x "$programa" ] || continue
   nombre=$(basename "$programa")
   echo "== $nombre" >&2
   "$programa" --benchmark_repetitions=5 --benchmark_report_aggregates_only=true \

@@ -59,12 +59,13 @@ TEST_F(VentanaAdmin, ConstruyeVentanaSidebarYContenido)
 
 TEST_F(VentanaAdmin, RejillaDeTresColumnasPorIdAscendente)
 {
-    for (const char* n : {"Bebidas", "Postres", "Cafés", "Tés"}) categoria(n);
+    for (const char* n : {"Bebidas", "Postres", "Cafés", "Tés & Tisanas"}) categoria(n);
     abrir();
-    EXPECT_EQ(rejilla(), (QStringList{"Bebidas", "Postres", "Cafés", "Tés"}));
+    // "&&" is how a button shows one "&" instead of taking it as a shortcut.
+    EXPECT_EQ(rejilla(), (QStringList{"Bebidas", "Postres", "Cafés", "Tés && Tisanas"}));
     auto* capa = static_cast<QGridLayout*>(ventana->categories_frame->widget()->layout());
     int fila = 0, columna = 0, span_f = 0, span_c = 0;
-    capa->getItemPosition(capa->indexOf(boton("Tés")), &fila, &columna, &span_f, &span_c);
+    capa->getItemPosition(capa->indexOf(boton("Tés && Tisanas")), &fila, &columna, &span_f, &span_c);
     EXPECT_EQ(fila, 1);
     EXPECT_EQ(columna, 0);
     EXPECT_EQ(boton("Bebidas")->size(), QSize(180, 80));

@@ -27,8 +27,10 @@ QString operacion_de(const QString& nombre, bool* es_piso)
 {
     static const QRegularExpression piso("_Piso(?=/|$)");
     *es_piso = nombre.contains(piso);
+    static const QRegularExpression ajustes("/(iterations:\\d+|repeats:\\d+|manual_time|real_time|min_time:[\\d.]+)");
     QString op = nombre;
     op.remove(piso);
+    op.remove(ajustes);
     if (op.startsWith("BM_")) op.remove(0, 3);
     return op;
 }

@@ -230,7 +230,7 @@ void AdminWindow::cargar_categorias()
     int i = 0;
     for (const Fila& f : r.filas) {
         const long long id = entero(f.at(0));
-        auto* boton = new QPushButton(qtexto(texto(f.at(1))), rejilla);
+        auto* boton = new QPushButton(texto_de_boton(texto(f.at(1))), rejilla);
         boton->setObjectName("boton_categoria");
         boton->setFixedSize(180, 80);
         connect(boton, &QPushButton::clicked, this,

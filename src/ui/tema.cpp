@@ -55,3 +55,8 @@ void colorear_boton(QAbstractButton* boton, const QString& fondo, const QString&
 {
     boton->setStyleSheet(estilo_boton(fondo, hover, texto));
 }
+
+QString texto_de_boton(const std::string& texto)
+{
+    return QString::fromStdString(texto).replace("&", "&&");
+}

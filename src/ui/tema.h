@@ -2,6 +2,8 @@
 // The program's look: dark appearance with a blue accent, and the one place
 // where button fill and hover colours become a style sheet.
 
+#include <string>
+
 #include <QString>
 
 class QApplication;
@@ -16,6 +18,10 @@ void aplicar_tema_oscuro(QApplication& app);
 // Style sheet for a button with a fill, an optional hover fill and an
 // optional text colour. An empty hover keeps the fill on hover.
 QString estilo_boton(const QString& fondo, const QString& hover = {}, const QString& texto = {});
+
+// A button's text made from data (a product or category name): an "&" in it
+// is shown, not taken as a keyboard shortcut.
+QString texto_de_boton(const std::string& texto);
 
 // Applies estilo_boton to the button.
 void colorear_boton(QAbstractButton* boton, const QString& fondo, const QString& hover = {},

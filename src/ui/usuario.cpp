@@ -34,13 +34,6 @@ QLabel* titulo_columna(const QString& texto, QWidget* padre)
     return etiqueta;
 }
 
-// Product and category names are data: an "&" in them is shown, not taken
-// as a keyboard shortcut.
-QString texto_de_boton(const std::string& texto)
-{
-    return QString::fromStdString(texto).replace("&", "&&");
-}
-
 QVBoxLayout* columna_de(QWidget* marco, int margen_lateral)
 {
     auto* columna = new QVBoxLayout(marco);
