@@ -68,13 +68,24 @@ int main(int argc, char** argv)
             std::fprintf(stderr, "No se pudo leer %s\n", argv[i]);
             return 1;
         }
-        const QJsonArray benchmarks = QJsonDocument::fromJson(f.readAll()).object()["benchmarks"].toArray();
+        // Google Benchmark writes NaN and inf for some statistics (the
+        // variation of a constant counter), which JSON does not allow.
+        static const QRegularExpression no_finito(": -?(NaN|inf|Infinity)\\b");
+        const QString texto_json = QString::fromUtf8(f.readAll()).replace(no_finito, ": null");
+        QJsonParseError error;
+        const QJsonDocument doc = QJsonDocument::fromJson(texto_json.toUtf8(), &error);
+        if (doc.isNull()) {
+            std::fprintf(stderr, "%s: %s\n", argv[i], qPrintable(error.errorString()));
+            return 1;
+        }
+        const QJsonArray benchmarks = doc.object()["benchmarks"].toArray();
         for (const QJsonValue& v : benchmarks) {
             const QJsonObject b = v.toObject();
             const bool agregado = b["run_type"].toString() == "aggregate";
             if (agregado && b["aggregate_name"].toString() != "median") continue;
             bool es_piso = false;
-            const QString op = operacion_de(b["run_name"].toString(), &es_piso);
+            QString op = operacion_de(b["run_name"].toString(), &es_piso);
+            if (const QString etiqueta = b["label"].toString(); !etiqueta.isEmpty()) op += " «" + etiqueta + "»";
             if (!filas.count(op)) orden.push_back(op);
             auto& fila = filas[op];
             (es_piso ? fila.second : fila.first) = medida_de(b);

@@ -7,6 +7,8 @@
 
 #include <QList>
 
+#include "core/literal_decimal.h"
+
 QString normalizar_nombre_mesa(const QString& nombre)
 {
     // replace() collects the matches in the original text, so a "mesa" that
@@ -41,74 +43,11 @@ QString etiqueta_cliente(const QString& nombre)
 
 namespace {
 
-// SQLite's own idea of white space and digits: ASCII only.
-bool es_blanco(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
-bool es_digito(char c) { return c >= '0' && c <= '9'; }
-
-std::string_view sin_blancos(std::string_view s)
-{
-    while (!s.empty() && es_blanco(s.front())) s.remove_prefix(1);
-    while (!s.empty() && es_blanco(s.back())) s.remove_suffix(1);
-    return s;
-}
-
-// The parts of a well-formed literal: [+-] digits [. digits] [e [+-] digits],
-// with at least one digit before the exponent.
-struct Literal {
-    bool negativo = false;
-    std::string_view cuerpo;  // without the sign
-    std::string_view enteros, decimales, exponente;
-    bool exponente_negativo = false;
-    bool es_entero() const { return cuerpo.size() == enteros.size(); }
-};
-
-std::size_t digitos_desde(std::string_view s, std::size_t i)
-{
-    std::size_t j = i;
-    while (j < s.size() && es_digito(s[j])) ++j;
-    return j - i;
-}
-
-std::optional<Literal> analizar(std::string_view s)
-{
-    Literal l;
-    std::size_t i = 0;
-    if (i < s.size() && (s[i] == '+' || s[i] == '-')) l.negativo = s[i++] == '-';
-    l.cuerpo = s.substr(i);
-    l.enteros = s.substr(i, digitos_desde(s, i));
-    i += l.enteros.size();
-    if (i < s.size() && s[i] == '.') {
-        l.decimales = s.substr(i + 1, digitos_desde(s, i + 1));
-        i += 1 + l.decimales.size();
-    }
-    if (l.enteros.empty() && l.decimales.empty()) return std::nullopt;
-    if (i < s.size() && (s[i] == 'e' || s[i] == 'E')) {
-        ++i;
-        if (i < s.size() && (s[i] == '+' || s[i] == '-')) l.exponente_negativo = s[i++] == '-';
-        l.exponente = s.substr(i, digitos_desde(s, i));
-        if (l.exponente.empty()) return std::nullopt;
-        i += l.exponente.size();
-    }
-    if (i != s.size()) return std::nullopt;
-    return l;
-}
-
 // A literal beyond the range of a double: SQLite reads it as an infinity
-// when it is too large and as zero when it is too small. Which of the two
-// follows from the decimal position of its first significant digit.
-double fuera_de_rango(const Literal& l)
+// when it is too large and as zero when it is too small.
+double fuera_de_rango(const LiteralDecimal& l)
 {
-    constexpr long long TOPE = 1'000'000'000;
-    long long exponente = 0;
-    for (char c : l.exponente) exponente = std::min(TOPE, exponente * 10 + (c - '0'));
-    if (l.exponente_negativo) exponente = -exponente;
-    const auto primero = l.enteros.find_first_not_of('0');
-    long long posicion = 0;
-    if (primero != std::string_view::npos)
-        posicion = static_cast<long long>(l.enteros.size() - primero);
-    else
-        posicion = -static_cast<long long>(l.decimales.find_first_not_of('0'));
-    const double valor = posicion + exponente > 0 ? std::numeric_limits<double>::infinity() : 0.0;
+    const double valor = es_desbordamiento(l) ? std::numeric_limits<double>::infinity() : 0.0;
     return l.negativo ? -valor : valor;
 }
 
@@ -135,8 +74,9 @@ struct Igual {
 
 std::optional<NumeroSQLite> numero_de_nombre(std::string_view nombre)
 {
-    std::string_view s = sin_blancos(nombre);
-    const auto literal = analizar(s);
+    // SQLite's own idea of white space and digits: ASCII only.
+    std::string_view s = sin_blancos_ascii(nombre);
+    const auto literal = analizar_literal(s);
     if (!literal) return std::nullopt;
     if (s.front() == '+') s.remove_prefix(1);  // from_chars takes only a minus sign
     const char* fin = s.data() + s.size();
