@@ -384,6 +384,24 @@ TEST_F(UsuarioMesas, UnaOcupacionFallidaNoGuardaNadaYDejaElPedido)
     EXPECT_EQ(sql("SELECT estado, descuento FROM mesas"), (Filas{{std::string("ocupada"), 10LL}}));
 }
 
+// The administrator deleted the table after the waiter chose it: the lines
+// are not parked under a name that no table has.
+TEST_F(UsuarioMesas, OcuparUnaMesaQueYaNoEstaEnElPlanoNoGuardaNada)
+{
+    mesa("5");
+    seleccionar("5");
+    ventana->add_to_order("Café", 2.0);
+    sql("DELETE FROM mesas WHERE numero = '5'");
+
+    ocupar();
+
+    EXPECT_EQ(dialogos.ultima().titulo, "Error");
+    EXPECT_EQ(dialogos.ultima().texto,
+              "No se pudo ocupar la mesa 5:\nLa mesa 5 ya no está en el plano. Elija otra mesa en el mapa.");
+    EXPECT_TRUE(lineas_guardadas().empty());
+    EXPECT_EQ(pedido_en_pantalla(), (QStringList{"Café  -  $2.00"}));
+}
+
 TEST_F(UsuarioMesas, ElMapaNoAbreSinArchivoYLoDice)
 {
     std::filesystem::remove_all(rutas.DB_DIR);

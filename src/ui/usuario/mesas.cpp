@@ -16,6 +16,7 @@ const char* const SQL_LEER_MESA = "SELECT descuento, observacion FROM mesas WHER
 const char* const SQL_LINEAS_MESA = "SELECT producto, precio FROM pedidos_mesa WHERE mesa = ? ORDER BY id";
 const char* const SQL_OCUPAR_MESA = "UPDATE mesas SET estado = ?, descuento = ?, observacion = ? WHERE numero = ?";
 const char* const SQL_GUARDAR_LINEA = "INSERT INTO pedidos_mesa (mesa, producto, precio) VALUES (?, ?, ?)";
+const char* const SQL_MESA_EXISTE = "SELECT 1 FROM mesas WHERE numero = ?";
 
 // The rows of one read of a table, or its failure as an exception.
 Filas leer(UsuarioWindow& ventana, const char* sentencia, const std::string& nombre)
@@ -25,11 +26,22 @@ Filas leer(UsuarioWindow& ventana, const char* sentencia, const std::string& nom
     return std::move(r.filas);
 }
 
+// The table may have been deleted or renamed in the floor-plan editor since
+// it was chosen: lines stored under a name that no table has would turn up
+// on whichever table gets that name later.
+Condicion mesa_en_plano(const std::string& nombre)
+{
+    return [nombre](Conexion& c) -> std::optional<std::string> {
+        if (!c.ejecutar(SQL_MESA_EXISTE, {nombre}).empty()) return std::nullopt;
+        return "La mesa " + nombre + " ya no está en el plano. Elija otra mesa en el mapa.";
+    };
+}
+
 // The statements together; a file that cannot be opened is one more failure.
-Resultado en_transaccion(const std::string& db_path, const std::vector<Paso>& pasos)
+Resultado en_transaccion(const std::string& db_path, const std::vector<Paso>& pasos, const Condicion& condicion)
 {
     try {
-        return ejecutar_en_transaccion(db_path, pasos, "Error: ");
+        return ejecutar_en_transaccion(db_path, pasos, "Error: ", ESPERA_CONSULTA_MS, condicion);
     } catch (const ErrorBD& e) {
         return {false, {}, e.what()};
     }
@@ -136,7 +148,7 @@ void UsuarioWindow::ocupar_mesa_callback()
         {SQL_OCUPAR_MESA, {std::string("ocupada"), static_cast<long long>(descuento), observation, nombre}}};
     for (const LineaPedido& linea : order_items)
         if (!linea.bloqueado) pasos.push_back({SQL_GUARDAR_LINEA, {nombre, linea.name, linea.price}});
-    const Resultado r = en_transaccion(DB_PATH, pasos);
+    const Resultado r = en_transaccion(DB_PATH, pasos, mesa_en_plano(nombre));
     const QString mesa = QString::fromStdString(nombre);
     if (!r.ok) {
         const QString motivo = QString::fromStdString(r.error);
