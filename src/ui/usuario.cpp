@@ -48,6 +48,9 @@ UsuarioWindow::UsuarioWindow(Entorno& entorno, QWidget* parent)
     : QWidget(parent), DB_PATH(entorno.rutas.DB_PATH), entorno_(entorno)
 {
     setWindowTitle("Cafetería - Tomar Pedido");
+    // The size it keeps where nothing maximises it (a desktop without a
+    // window manager) or when the user restores it.
+    resize(1280, 800);
     setWindowState(Qt::WindowMaximized);
     {
         Conexion conexion(DB_PATH);
