@@ -54,6 +54,17 @@ void BM_busqueda_admin_Piso(benchmark::State& estado)
 }
 BENCHMARK(BM_busqueda_admin_Piso)->Unit(benchmark::kMillisecond)->MinTime(modo_pequeno() ? 0.001 : 2.0);
 
+// The query routine alone (open, run, read every row into values, close):
+// what the window's search costs before the list gets the rows.
+void BM_busqueda_admin_rutina(benchmark::State& estado)
+{
+    const std::string& ruta = catalogo().rutas().DB_PATH;
+    const Parametros params{std::string("%") + BUSCADO + "%"};
+    for (auto _ : estado)
+        benchmark::DoNotOptimize(ejecutar_consulta(ruta, sql_catalogo::BUSCAR_PRODUCTOS, params, "Error de base de datos: "));
+}
+BENCHMARK(BM_busqueda_admin_rutina)->Unit(benchmark::kMillisecond)->MinTime(modo_pequeno() ? 0.001 : 2.0);
+
 // Key release in the shown window until the list is laid out and painted.
 void BM_busqueda_admin(benchmark::State& estado)
 {

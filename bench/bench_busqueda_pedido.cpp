@@ -44,7 +44,7 @@ void BM_busqueda_pedido_Piso(benchmark::State& state)
     rotular(state);
 }
 
-void BM_rutina_consulta(benchmark::State& state)
+void BM_busqueda_pedido_rutina(benchmark::State& state)
 {
     const std::string& ruta = catalogo().rutas().DB_PATH;
     const Parametros params{patron_busqueda(TERMINOS[state.range(0)])};
@@ -71,7 +71,7 @@ void BM_busqueda_pedido(benchmark::State& state)
 }
 
 BENCHMARK(BM_busqueda_pedido_Piso)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_rutina_consulta)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_busqueda_pedido_rutina)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_busqueda_pedido)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
 
 }  // namespace

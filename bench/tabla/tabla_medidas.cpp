@@ -1,8 +1,9 @@
 // Reads the JSON files written by the benchmark programs and prints one
 // table: each operation's median next to the median of its floor, measured
 // in the same run, and their ratio. A benchmark named "X_Piso" (same
-// arguments) is the floor of "X". A benchmark that reports the counter
-// "pico_MiB" is a memory figure and is shown in MiB instead of time.
+// arguments) is the floor of "X"; figures without a floor of their own (a
+// part of an operation, a variant) are listed without one. A benchmark that
+// reports the counter "pico_MiB" is a memory figure, shown in MiB.
 
 #include <cstdio>
 #include <map>
@@ -96,7 +97,10 @@ int main(int argc, char** argv)
     std::printf("| Operación | Nuestra mediana | Piso (misma corrida) | Razón |\n|---|---|---|---|\n");
     for (const QString& op : orden) {
         const auto& [nuestra, piso] = filas[op];
-        if (!con_piso[op]) continue;
+        if (!con_piso[op]) {
+            std::printf("| %s | %s | — | — |\n", qPrintable(op), qPrintable(texto(nuestra)));
+            continue;
+        }
         const QString razon = nuestra.unidad == piso.unidad && piso.valor > 0
             ? QString::asprintf("%.2f", nuestra.valor / piso.valor)
             : QString("—");
