@@ -33,8 +33,6 @@ QFont letra(const QString& familia, int pixeles, bool negrita)
     return f;
 }
 
-QString qtexto(const std::string& s) { return QString::fromStdString(s); }
-
 }  // namespace
 
 bool solo_numeros(const QString& texto) { return texto.isEmpty() || es_numero_decimal(texto.toStdString()); }
