@@ -244,9 +244,7 @@ void UsuarioWindow::load_categories()
 
 void UsuarioWindow::load_products(long long categoria_id)
 {
-    const Resultado productos = db_query(SQL_PRODUCTOS_CATEGORIA, {categoria_id});
-    vaciar_productos();
-    for (const Fila& fila : productos.filas) agregar_boton_producto(texto(fila[0]), real(fila[1]));
+    mostrar_resultados_busqueda(db_query(SQL_PRODUCTOS_CATEGORIA, {categoria_id}).filas);
 }
 
 void UsuarioWindow::buscar_productos(const QString& texto)
