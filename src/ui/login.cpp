@@ -31,8 +31,6 @@ void crear_cuentas(Conexion& c, const Rutas& rutas)
     t.confirmar();
 }
 
-QString sin_espacios(const QString& s) { return s.trimmed(); }
-
 QLabel* etiqueta(const QString& texto, int puntos, bool negrita, const char* color, QWidget* padre)
 {
     auto* l = new QLabel(texto, padre);
@@ -140,8 +138,8 @@ std::optional<std::string> LoginWindow::comprobar_cuenta(const std::string& usua
 
 void LoginWindow::login()
 {
-    const std::string usuario = sin_espacios(usuario_entry->text()).toStdString();
-    const std::string contrasena = sin_espacios(password_entry->text()).toStdString();
+    const std::string usuario = usuario_entry->text().trimmed().toStdString();
+    const std::string contrasena = password_entry->text().trimmed().toStdString();
     try {
         auto rol = comprobar_cuenta(usuario, contrasena);
         if (!rol) {
