@@ -1,9 +1,10 @@
 #include "ui/atrapar_errores.h"
 
+#include <stdexcept>
+
 #include <QString>
 
 #include "entorno.h"
-#include "store.h"
 
 void atrapar_errores(Dialogos& dialogos, QWidget* ventana, const std::function<void()>& accion)
 {
@@ -14,4 +15,10 @@ void atrapar_errores(Dialogos& dialogos, QWidget* ventana, const std::function<v
     } catch (const std::exception& e) {
         dialogos.error(ventana, "Error", QString::fromStdString(e.what()));
     }
+}
+
+Resultado exigir(Resultado r)
+{
+    if (!r.ok) throw std::runtime_error(r.error);
+    return r;
 }

@@ -4,6 +4,8 @@
 
 #include <functional>
 
+#include "store.h"
+
 class Dialogos;
 class QWidget;
 
@@ -11,3 +13,8 @@ class QWidget;
 // "No se pudo abrir la base de datos:\n{error}", any other failure with its
 // own text, both under "Error" over the window.
 void atrapar_errores(Dialogos& dialogos, QWidget* ventana, const std::function<void()>& accion);
+
+// The result of the query routine when it succeeded; a failed statement as a
+// std::runtime_error with its error text, for work that stops at the first
+// failure.
+Resultado exigir(Resultado r);

@@ -18,6 +18,7 @@
 #include "ui/admin/sql_catalogo.h"
 #include "ui/admin/validador_tecleo.h"
 #include "ui/admin/ventana_emergente.h"
+#include "ui/atrapar_errores.h"
 #include "ui/tema.h"
 
 namespace {
@@ -34,12 +35,6 @@ EleccionPartida partir_para_borrar(const std::string& eleccion)
     std::optional<EleccionPartida> partes = partir_eleccion(eleccion);
     if (!partes) throw std::runtime_error("la categoría elegida no tiene la forma \"{id} | {nombre}\": " + eleccion);
     return *std::move(partes);
-}
-
-Resultado exigir(Resultado r)
-{
-    if (!r.ok) throw std::runtime_error(r.error);
-    return r;
 }
 
 // A pop-up's contents, stacked from the top and centred as they are added.

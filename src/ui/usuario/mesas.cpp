@@ -7,6 +7,7 @@
 #include <QLineEdit>
 
 #include "core/nombres_mesa.h"
+#include "ui/atrapar_errores.h"
 #include "ui/usuario.h"
 #include "ui/usuario/mapa_mesas.h"
 
@@ -17,14 +18,6 @@ const char* const SQL_LINEAS_MESA = "SELECT producto, precio FROM pedidos_mesa W
 const char* const SQL_OCUPAR_MESA = "UPDATE mesas SET estado = ?, descuento = ?, observacion = ? WHERE numero = ?";
 const char* const SQL_GUARDAR_LINEA = "INSERT INTO pedidos_mesa (mesa, producto, precio) VALUES (?, ?, ?)";
 const char* const SQL_MESA_EXISTE = "SELECT 1 FROM mesas WHERE numero = ?";
-
-// The rows of one read of a table, or its failure as an exception.
-Filas leer(UsuarioWindow& ventana, const char* sentencia, const std::string& nombre)
-{
-    Resultado r = ventana.db_query(sentencia, {nombre});
-    if (!r.ok) throw std::runtime_error(r.error);
-    return std::move(r.filas);
-}
 
 // The table may have been deleted or renamed in the floor-plan editor since
 // it was chosen: lines stored under a name that no table has would turn up
@@ -87,8 +80,8 @@ bool UsuarioWindow::seleccionar_mesa(const QString& numero, QWidget* ventana)
     // was: nothing of it is dropped for a table that could not be loaded.
     Filas mesa, guardadas;
     try {
-        mesa = leer(*this, SQL_LEER_MESA, nombre);
-        guardadas = leer(*this, SQL_LINEAS_MESA, nombre);
+        mesa = exigir(db_query(SQL_LEER_MESA, {nombre})).filas;
+        guardadas = exigir(db_query(SQL_LINEAS_MESA, {nombre})).filas;
     } catch (const std::runtime_error& e) {
         cerrar(ventana);
         const QString motivo = QString::fromUtf8(e.what());
