@@ -5,6 +5,7 @@
 #include <QString>
 
 #include "core/dinero.h"
+#include "core/pedido.h"
 #include "core/reloj.h"
 
 namespace {
@@ -92,7 +93,7 @@ void poner_productos(Maqueta& m, const std::vector<LineaDocumento>& lineas)
 {
     for (const LineaDocumento& l : lineas) {
         m.pasar_pagina_si_baja_de(PIE_RENGLON);
-        m.poner(l.nombre + "  -  $" + dos_decimales(l.precio), 60, Letra::Helvetica, 12);
+        m.poner(texto_linea(l.nombre, l.precio), 60, Letra::Helvetica, 12);
         m.y -= 20;
     }
 }
