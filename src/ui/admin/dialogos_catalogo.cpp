@@ -16,10 +16,10 @@
 #include "core/numero_decimal.h"
 #include "ui/admin.h"
 #include "ui/admin/sql_catalogo.h"
-#include "ui/admin/validador_tecleo.h"
 #include "ui/admin/ventana_emergente.h"
 #include "ui/atrapar_errores.h"
 #include "ui/tema.h"
+#include "ui/validador_tecleo.h"
 
 namespace {
 

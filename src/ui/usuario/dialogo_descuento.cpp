@@ -8,11 +8,7 @@
 #include "core/pedido.h"
 #include "entorno.h"
 #include "ui/usuario/maquetacion.h"
-
-QValidator::State ValidadorDescuento::validate(QString& entrada, int&) const
-{
-    return descuento_aceptable(entrada) ? Acceptable : Invalid;
-}
+#include "ui/validador_tecleo.h"
 
 DialogoDescuento::DialogoDescuento(QWidget* padre, Dialogos& dialogos)
     : QDialog(padre), dialogos_(dialogos)
@@ -29,7 +25,9 @@ DialogoDescuento::DialogoDescuento(QWidget* padre, Dialogos& dialogos)
 
     campo_ = new QLineEdit(this);
     campo_->setObjectName("entry_descuento");
-    campo_->setValidator(new ValidadorDescuento(campo_));
+    // Any edit that would leave something other than an empty text or a
+    // discount from 0 to 100 is refused silently.
+    campo_->setValidator(new ValidadorTecleo([](const QString& t) { return descuento_aceptable(t); }, campo_));
     agregar(columna, campo_, 0, 0);
 
     auto* aplicar = new QPushButton("Aplicar", this);

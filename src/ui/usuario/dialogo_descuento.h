@@ -3,18 +3,9 @@
 // 100, confirmed with "Aplicar" or Return.
 
 #include <QDialog>
-#include <QValidator>
 
 class Dialogos;
 class QLineEdit;
-
-// Refuses, silently, any edit that would leave something other than an
-// empty text or a discount from 0 to 100 in the field.
-class ValidadorDescuento : public QValidator {
-public:
-    using QValidator::QValidator;
-    State validate(QString& entrada, int& posicion) const override;
-};
 
 class DialogoDescuento : public QDialog {
     Q_OBJECT

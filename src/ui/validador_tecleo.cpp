@@ -1,4 +1,4 @@
-#include "ui/admin/validador_tecleo.h"
+#include "ui/validador_tecleo.h"
 
 ValidadorTecleo::ValidadorTecleo(std::function<bool(const QString&)> acepta, QObject* padre)
     : QValidator(padre), acepta_(std::move(acepta)) {}
