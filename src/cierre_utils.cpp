@@ -4,7 +4,6 @@
 #include <stdexcept>
 #include <system_error>
 
-
 namespace fs = std::filesystem;
 
 std::string obtener_base_path()

@@ -8,7 +8,6 @@
 
 #include "ui/admin.h"
 #include "ui/dialogos_qt.h"
-#include "ui/login.h"
 #include "ui/tema.h"
 #include "ui/usuario.h"
 

@@ -10,7 +10,6 @@
 #include "entorno.h"
 #include "ui/login.h"
 
-
 // The whole program: appearance, forgotten-day offer, sign-in, role window.
 // Always returns 0.
 int ejecutar_programa(int argc, char** argv);
