@@ -113,6 +113,10 @@ struct Paso {
 Resultado ejecutar_consulta(const std::string& db_path, std::string_view sql,
                             const Parametros& params, std::string_view prefijo);
 
+// A window's query routine as its helpers receive it, with the window's
+// own diagnostic line.
+using Consulta = std::function<Resultado(const std::string&, const Parametros&)>;
+
 // What must still hold once the write lock is held: nothing when it does,
 // otherwise the reason to give up.
 using Condicion = std::function<std::optional<std::string>(Conexion&)>;

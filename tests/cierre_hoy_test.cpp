@@ -18,7 +18,7 @@ protected:
     std::string reporte() const { return (fs::path(rutas.CIERRE_DIR) / "cierre_2026-03-14.pdf").string(); }
 
     // The administration window's own query routine.
-    Consultar consultar = [this](const std::string& q, const Parametros& p) {
+    Consulta consultar = [this](const std::string& q, const Parametros& p) {
         ++consultas;
         return ejecutar_consulta(rutas.DB_PATH, q, p, "Error de base de datos: ");
     };

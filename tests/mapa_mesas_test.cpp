@@ -49,7 +49,7 @@ protected:
         return ejecutar_consulta(rutas.DB_PATH, q, p, "Error: ");
     }
 
-    void abrir(MapaMesas::Consulta consulta = {})
+    void abrir(Consulta consulta = {})
     {
         if (!consulta) consulta = [this](const std::string& q, const Parametros& p) { return consultar(q, p); };
         mapa = new MapaMesas(entorno, nullptr, consulta);

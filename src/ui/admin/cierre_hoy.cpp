@@ -16,7 +16,7 @@ QString con_motivo(const char* mensaje, const std::exception& e)
 
 }  // namespace
 
-void ejecutar_cierre_hoy(Entorno& entorno, QWidget* ventana, const Consultar& consultar)
+void ejecutar_cierre_hoy(Entorno& entorno, QWidget* ventana, const Consulta& consultar)
 {
     Dialogos& dialogos = entorno.dialogos;
     const std::string hoy = formatear(entorno.reloj.ahora(), FORMATO_DIA);

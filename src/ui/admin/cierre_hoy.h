@@ -10,8 +10,5 @@
 
 class QWidget;
 
-// The window's query routine, with its own diagnostic line.
-using Consultar = std::function<Resultado(const std::string&, const Parametros&)>;
-
 // Catches everything: no failure leaves it. Boxes belong to `ventana`.
-void ejecutar_cierre_hoy(Entorno& entorno, QWidget* ventana, const Consultar& consultar);
+void ejecutar_cierre_hoy(Entorno& entorno, QWidget* ventana, const Consulta& consultar);

@@ -27,7 +27,6 @@ class QTabWidget;
 class EditorMesas : public QDialog {
     Q_OBJECT
 public:
-    using Consulta = std::function<Resultado(const std::string&, const Parametros&)>;
 
     EditorMesas(Entorno& entorno, QWidget* root, Consulta consultar);
 

@@ -32,7 +32,6 @@ struct EventoPuntero;
 class MapaMesas : public QDialog {
     Q_OBJECT
 public:
-    using Consulta = std::function<Resultado(const std::string&, const Parametros&)>;
     using Seleccion = std::function<void(const QString& numero)>;
     using PedidoDeMenu = std::function<void(const QPoint& global_pos, const QString& numero, const QString& estado)>;
     using AccionMesa = std::function<void(const QString& numero)>;
