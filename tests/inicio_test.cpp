@@ -22,17 +22,7 @@ std::string contenido(const std::string& ruta)
     return s.str();
 }
 
-class SecuenciaInicio : public ::testing::Test {
-protected:
-    SecuenciaInicio() { std::ofstream(rutas.CONFIG_PATH) << "contrasena_inicial=1234\n"; }
-
-    QTemporaryDir dir;
-    Rutas rutas = Rutas::desde_base(dir.path().toStdString());
-    RelojFijo reloj;
-    DialogosPrueba dialogos;
-    AbridorPrueba abridor;
-    Entorno entorno{rutas, reloj, dialogos, abridor};
-};
+class SecuenciaInicio : public CarpetaTemporal {};
 
 TEST_F(SecuenciaInicio, PrimerArranqueCreaTodoYAbreLaVentanaDelRol)
 {

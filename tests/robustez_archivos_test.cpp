@@ -28,10 +28,8 @@ namespace {
 const QString NO_SE_PUDO = "No se pudo preparar la base de datos:\n";
 
 // A base folder as an installation leaves it, before the first start.
-class Instalacion : public ::testing::Test {
+class Instalacion : public CarpetaTemporal {
 protected:
-    Instalacion() { std::ofstream(rutas.CONFIG_PATH) << "contrasena_inicial=1234\n"; }
-
     // A database made by a first start, with one payment of a past day.
     void base_con_un_pago()
     {
@@ -52,12 +50,6 @@ protected:
         f << std::string(cuantos, '\xAB');
     }
 
-    QTemporaryDir dir;
-    Rutas rutas = Rutas::desde_base(dir.path().toStdString());
-    RelojFijo reloj;
-    DialogosPrueba dialogos;
-    AbridorPrueba abridor;
-    Entorno entorno{rutas, reloj, dialogos, abridor};
     std::vector<std::unique_ptr<Inmutable>> protegidos;
 };
 

@@ -29,7 +29,6 @@ protected:
     // already, so no start hashes a password.
     void SetUp() override
     {
-        std::ofstream(rutas.CONFIG_PATH) << "contrasena_inicial=1234\n";
         sql("INSERT INTO usuarios (usuario, contraseña, rol) VALUES ('admin', '1234', 'admin')");
         sql("INSERT INTO productos (nombre, precio, categoria_id) VALUES ('A', 1, 1), ('B', 0.5, 1)");
     }

@@ -1,6 +1,7 @@
 #include "soporte/entorno_prueba.h"
 
 #include <cstdio>
+#include <fstream>
 #include <iostream>
 
 #include "cierre_utils.h"
@@ -65,12 +66,14 @@ std::optional<QString> DialogosPrueba::pedir_texto(QWidget*, const QString& titu
     return r;
 }
 
-BaseTemporal::BaseTemporal()
+CarpetaTemporal::CarpetaTemporal()
     : rutas(Rutas::desde_base(dir.path().toStdString())),
       entorno{rutas, reloj, dialogos, abridor}
 {
-    conectar(rutas);
+    std::ofstream(rutas.CONFIG_PATH) << "contrasena_inicial=1234\n";
 }
+
+BaseTemporal::BaseTemporal() { conectar(rutas); }
 
 Filas BaseTemporal::sql(const std::string& sentencia, const Parametros& params)
 {

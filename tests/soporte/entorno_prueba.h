@@ -66,13 +66,12 @@ public:
     }
 };
 
-// A base folder in a temporary directory, with the real schema set up.
-class BaseTemporal : public ::testing::Test {
+// A base folder in a temporary directory as an installation leaves it
+// before the first start: only the settings file, with the initial password
+// 1234.
+class CarpetaTemporal : public ::testing::Test {
 protected:
-    BaseTemporal();
-
-    // Runs one statement directly on the test's database.
-    Filas sql(const std::string& sentencia, const Parametros& params = {});
+    CarpetaTemporal();
 
     QTemporaryDir dir;
     Rutas rutas;
@@ -80,6 +79,15 @@ protected:
     DialogosPrueba dialogos;
     AbridorPrueba abridor;
     Entorno entorno;
+};
+
+// The same folder with the real schema set up.
+class BaseTemporal : public CarpetaTemporal {
+protected:
+    BaseTemporal();
+
+    // Runs one statement directly on the test's database.
+    Filas sql(const std::string& sentencia, const Parametros& params = {});
 };
 
 // Captures what a block writes to standard output.
