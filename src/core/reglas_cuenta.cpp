@@ -1,11 +1,5 @@
 #include "core/reglas_cuenta.h"
 
-namespace {
-
-QString entre_comillas(const std::string& nombre) { return "'" + QString::fromStdString(nombre) + "'"; }
-
-}  // namespace
-
 std::optional<QString> motivo_contra_contrasena(const QString& nueva, const QString& repetida)
 {
     const QString limpia = nueva.trimmed();
@@ -23,11 +17,13 @@ std::optional<std::string> nombre_de_cuenta(const QString& escrito)
     return nombre.toStdString();
 }
 
+QString cuenta_citada(const std::string& nombre) { return "'" + QString::fromStdString(nombre) + "'"; }
+
 std::optional<QString> motivo_para_conservar(const std::string& cuenta, const std::string& rol,
                                              const std::string& ingresada, long long administradores)
 {
     if (cuenta == ingresada) return QString("No se puede eliminar la cuenta con la que ingresó.");
     if (rol == "admin" && administradores <= 1)
-        return "No se puede eliminar " + entre_comillas(cuenta) + ": es la última cuenta con rol admin.";
+        return "No se puede eliminar " + cuenta_citada(cuenta) + ": es la última cuenta con rol admin.";
     return std::nullopt;
 }

@@ -25,6 +25,9 @@ std::optional<QString> motivo_contra_contrasena(const QString& nueva, const QStr
 // empty.
 std::optional<std::string> nombre_de_cuenta(const QString& escrito);
 
+// An account name as messages quote it: 'mozo'.
+QString cuenta_citada(const std::string& nombre);
+
 // Why the account cannot be removed, or nothing when it can: the account
 // signed in stays, and so does the last one whose role is exactly "admin".
 // `administradores` counts the accounts of that role, this one included.

@@ -41,8 +41,6 @@ struct Cuenta {
 // it may.
 using Motivo = std::function<std::optional<QString>(Conexion&)>;
 
-QString entre_comillas(const std::string& nombre) { return "'" + QString::fromStdString(nombre) + "'"; }
-
 std::optional<std::string> rol_guardado(Conexion& c, const std::string& usuario)
 {
     const Filas filas = c.ejecutar(ROL_DE_CUENTA, {usuario});
@@ -50,7 +48,7 @@ std::optional<std::string> rol_guardado(Conexion& c, const std::string& usuario)
     return texto(filas[0].at(0));
 }
 
-QString ya_no_existe(const std::string& usuario) { return "La cuenta " + entre_comillas(usuario) + " ya no existe."; }
+QString ya_no_existe(const std::string& usuario) { return "La cuenta " + cuenta_citada(usuario) + " ya no existe."; }
 
 QLabel* rotulo(QVBoxLayout* capa, const QString& texto)
 {
@@ -206,6 +204,7 @@ private:
         QLineEdit* repetida = campo_contrasena(capa, "Repetir contraseña", "entry_repetir");
         QPushButton* guardar = boton("Guardar", "btn_guardar");
         capa->addWidget(guardar, 0, Qt::AlignHCenter);
+        nueva->setFocus();
         const std::string usuario = cuenta->usuario;
         auto trabajo = [this, ventana, nueva, repetida, usuario] {
             const std::optional<std::string> clave = contrasena_aceptada(ventana, nueva, repetida);
@@ -218,7 +217,7 @@ private:
                           "No se pudo cambiar la contraseña."))
                 return;
             dialogos_.informacion(ventana, "Éxito",
-                                  "Contraseña de " + entre_comillas(usuario) + " cambiada correctamente.");
+                                  "Contraseña de " + cuenta_citada(usuario) + " cambiada correctamente.");
             ventana->close();
         };
         connect(guardar, &QPushButton::clicked, this, [this, ventana, trabajo] { atender(ventana, trabajo); });
@@ -255,7 +254,7 @@ private:
             const Paso alta{NUEVA_CUENTA,
                             {*usuario, hashear_contrasena(*contrasena), rol->currentText().toStdString()}};
             if (!escribir(ventana, alta, ocupado, "No se pudo crear la cuenta.")) return;
-            dialogos_.informacion(ventana, "Éxito", "Cuenta " + entre_comillas(*usuario) + " creada correctamente.");
+            dialogos_.informacion(ventana, "Éxito", "Cuenta " + cuenta_citada(*usuario) + " creada correctamente.");
             ventana->close();
         };
         connect(guardar, &QPushButton::clicked, this, [this, ventana, trabajo] { atender(ventana, trabajo); });
@@ -272,7 +271,7 @@ private:
             dialogos_.error(popup_, "Error", *motivo);
             return;
         }
-        if (!dialogos_.pregunta(popup_, "Confirmar", "¿Eliminar la cuenta " + entre_comillas(cuenta->usuario) + "?"))
+        if (!dialogos_.pregunta(popup_, "Confirmar", "¿Eliminar la cuenta " + cuenta_citada(cuenta->usuario) + "?"))
             return;
         auto conservar = [&](Conexion& c) -> std::optional<QString> {
             const std::optional<std::string> rol = rol_guardado(c, cuenta->usuario);
@@ -282,7 +281,7 @@ private:
         };
         if (!escribir(popup_, {BORRAR_CUENTA, {cuenta->usuario}}, conservar, "No se pudo eliminar la cuenta.")) return;
         dialogos_.informacion(popup_, "Éxito",
-                              "Cuenta " + entre_comillas(cuenta->usuario) + " eliminada correctamente.");
+                              "Cuenta " + cuenta_citada(cuenta->usuario) + " eliminada correctamente.");
     }
 
     void atender(QWidget* padre, const std::function<void()>& trabajo) { atrapar_errores(dialogos_, padre, trabajo); }
