@@ -52,11 +52,11 @@ void cargar_traduccion(QApplication& app, QTranslator& traductor)
 
 }  // namespace
 
-QWidget* iniciar_app(Entorno& entorno, const std::string& rol)
+QWidget* iniciar_app(Entorno& entorno, const std::string& rol, const std::string& cuenta)
 {
     QWidget* ventana = nullptr;
     if (rol == "admin")
-        ventana = new AdminWindow(entorno);
+        ventana = new AdminWindow(entorno, cuenta);
     else
         ventana = new UsuarioWindow(entorno);
     ventana->show();
@@ -99,11 +99,12 @@ void Arranque::on_login_success(const std::string& rol)
 {
     // The sign-in window is gone before the role's window exists; it is
     // deleted once its own handler has returned.
+    const std::string cuenta = login_->cuenta_ingresada();
     login_->hide();
     login_->deleteLater();
     login_ = nullptr;
     try {
-        ventana_ = iniciar_app(entorno_, rol);
+        ventana_ = iniciar_app(entorno_, rol, cuenta);
     } catch (const std::exception& e) {
         entorno_.dialogos.error(nullptr, "Error", QString("No se pudo abrir la base de datos:\n") + e.what());
         QCoreApplication::exit(0);

@@ -47,5 +47,5 @@ private:
 
 // Builds the role's window (the administration window for exactly "admin",
 // the order screen for any other role) and shows it. Returns it; the caller
-// owns it.
-QWidget* iniciar_app(Entorno& entorno, const std::string& rol);
+// owns it. `cuenta` is the account signed in.
+QWidget* iniciar_app(Entorno& entorno, const std::string& rol, const std::string& cuenta = {});

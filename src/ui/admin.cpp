@@ -12,6 +12,7 @@
 
 #include "core/numero_decimal.h"
 #include "ui/admin/cierre_hoy.h"
+#include "ui/admin/cuentas.h"
 #include "ui/admin/editor_mesas.h"
 #include "ui/admin/lista_productos.h"
 #include "ui/admin/sql_catalogo.h"
@@ -37,7 +38,8 @@ QFont letra(const QString& familia, int pixeles, bool negrita)
 
 bool solo_numeros(const QString& texto) { return texto.isEmpty() || es_numero_decimal(texto.toStdString()); }
 
-AdminWindow::AdminWindow(Entorno& entorno, QWidget* parent) : QWidget(parent), entorno_(entorno)
+AdminWindow::AdminWindow(Entorno& entorno, std::string cuenta, QWidget* parent)
+    : QWidget(parent), entorno_(entorno), cuenta_(std::move(cuenta))
 {
     setWindowTitle("Panel Administrador - Bar Café");
     resize(1150, 750);
@@ -65,9 +67,9 @@ Resultado AdminWindow::consultar(const std::string& query, const Parametros& par
     return ejecutar_consulta(entorno_.rutas.DB_PATH, query, params, PREFIJO_DIAGNOSTICO);
 }
 
-Resultado AdminWindow::consultar_juntas(const std::vector<Paso>& pasos)
+Resultado AdminWindow::consultar_juntas(const std::vector<Paso>& pasos, const Condicion& condicion)
 {
-    return ejecutar_en_transaccion(entorno_.rutas.DB_PATH, pasos, PREFIJO_DIAGNOSTICO);
+    return ejecutar_en_transaccion(entorno_.rutas.DB_PATH, pasos, PREFIJO_DIAGNOSTICO, ESPERA_CONSULTA_MS, condicion);
 }
 
 void AdminWindow::construir_sidebar()
@@ -112,6 +114,7 @@ void AdminWindow::construir_sidebar()
     capa_sidebar_->addSpacing(20);
     capa_sidebar_->addWidget(btn_cierre, 0, Qt::AlignHCenter);
     capa_sidebar_->addSpacing(20);
+    crear_boton_sidebar("👥 Cuentas", [this] { abrir_cuentas(); });
     capa_sidebar_->addStretch();
 }
 
@@ -313,3 +316,5 @@ void AdminWindow::ejecutar_cierre_hoy()
 {
     ::ejecutar_cierre_hoy(entorno_, this, [this](const std::string& q, const Parametros& p) { return consultar(q, p); });
 }
+
+void AdminWindow::abrir_cuentas() { ::abrir_cuentas(*this, entorno_.dialogos, cuenta_); }

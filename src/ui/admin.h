@@ -30,14 +30,16 @@ bool solo_numeros(const QString& texto);
 class AdminWindow : public QWidget {
     Q_OBJECT
 public:
-    // Runs the schema set-up; throws ErrorBD when that fails.
-    explicit AdminWindow(Entorno& entorno, QWidget* parent = nullptr);
+    // Runs the schema set-up; throws ErrorBD when that fails. `cuenta` is the
+    // account signed in, which the accounts pop-up will not remove.
+    explicit AdminWindow(Entorno& entorno, std::string cuenta = {}, QWidget* parent = nullptr);
 
     // One statement through the query routine; failures print
     // "Error de base de datos: {error}".
     Resultado consultar(const std::string& query, const Parametros& params = {});
-    // Several statements that land together or not at all; same diagnostic.
-    Resultado consultar_juntas(const std::vector<Paso>& pasos);
+    // Several statements that land together or not at all, once the
+    // condition, checked under the write lock, allows them; same diagnostic.
+    Resultado consultar_juntas(const std::vector<Paso>& pasos, const Condicion& condicion = {});
 
     // Catalogue views.
     void cargar_categorias();
@@ -70,6 +72,9 @@ public:
     // cash closing.
     void abrir_editor_mesas();
     void ejecutar_cierre_hoy();
+
+    // The accounts that sign in: passwords, new accounts, removals.
+    void abrir_cuentas();
 
     struct ProductoSeleccionado {
         std::string nombre;
@@ -108,6 +113,7 @@ private:
     QStringList elecciones_categoria();
 
     Entorno& entorno_;
+    const std::string cuenta_;
     QVBoxLayout* capa_sidebar_ = nullptr;
     QPushButton* btn_volver_ = nullptr;
     ListaProductos* lista_ = nullptr;

@@ -147,6 +147,7 @@ void LoginWindow::login()
             return;
         }
         escucha_return_ = false;
+        cuenta_ingresada_ = usuario;
         on_login_success_(*rol);
     } catch (const std::exception& e) {
         entorno_.dialogos.error(this, "Error", QString("No se pudo abrir la base de datos:\n") + e.what());

@@ -24,6 +24,8 @@ public:
     LoginWindow(Entorno& entorno, AlIngresar on_login_success, QWidget* parent = nullptr);
 
     void login();
+    // The account of the last successful sign-in, as stored.
+    const std::string& cuenta_ingresada() const { return cuenta_ingresada_; }
 
     QLineEdit* usuario_entry;
     QLineEdit* password_entry;
@@ -40,5 +42,6 @@ private:
     Entorno& entorno_;
     AlIngresar on_login_success_;
     std::string DB_PATH;
+    std::string cuenta_ingresada_;
     bool escucha_return_ = true;
 };
