@@ -196,6 +196,9 @@ TEST_F(EditorMesasPrueba, ClicDerechoEnVacioCreaLaMesaNormalizadaEnEsePunto)
     EXPECT_FALSE(d->windowFlags() & Qt::WindowStaysOnTopHint);
     EXPECT_TRUE(d->isVisible());
 
+    EXPECT_EQ(nombres_de_campos(d), QStringList{"Nombre/Número para mesa\nPiso 1"});
+    EXPECT_TRUE(botones_mal_nombrados(d).isEmpty());
+
     crear_con("Terraza mesa 3");
     EXPECT_EQ(dialogo_nueva(), nullptr);
     auto f = sql("SELECT numero, pos_x, pos_y, ancho, alto, sector, estado FROM mesas");

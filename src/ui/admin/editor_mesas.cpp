@@ -267,6 +267,7 @@ void EditorMesas::crear_mesa(const EventoPuntero& evento, const QString& sector)
     capa->addSpacing(10 + 5);
     auto* campo = new QLineEdit(dialogo);
     campo->setObjectName("entry_nombre");
+    campo->setAccessibleName(etiqueta->text());
     campo->setFixedWidth(200);
     capa->addWidget(campo, 0, Qt::AlignHCenter);
     capa->addSpacing(5 + 15);
