@@ -524,7 +524,6 @@ TEST_F(EditorMesasPrueba, SinBaseDeDatosLoDiceYNoSeCae)
 
 TEST_F(EditorMesasPrueba, CadaMesaSeLeeComoElementoSeleccionableDeSuSector)
 {
-    AccesibilidadActiva accesible;
     const long long a = mesa("1", SALON, 10, 20);
     const long long b = mesa("Barra", SALON, 200, 20, 120, 80);
     const long long c = mesa("7", PISO, 10, 20);

@@ -288,7 +288,6 @@ TEST_F(MapaMesasPrueba, UnFalloDelPedidoSeMuestraSinCaerse)
 
 TEST_F(MapaMesasPrueba, CadaMesaSeLeeComoBotonConSuEtiquetaSuEstadoYSuCaja)
 {
-    AccesibilidadActiva accesible;
     mesa("5", SALON, 10, 20, 100, 60, std::string("libre"));
     mesa("Barra", SALON, 200, 20, 120, 80, std::string("ocupada"));
     mesa("MESA vip", SALON, 250, 60, 100, 60, std::string("reservada"));  // over Barra's corner
@@ -351,7 +350,6 @@ TEST_F(MapaMesasPrueba, CadaMesaSeLeeComoBotonConSuEtiquetaSuEstadoYSuCaja)
 
 TEST_F(MapaMesasPrueba, TabYFlechasRecorrenLasMesasEIntroOLaTeclaDeMenuLasPulsan)
 {
-    AccesibilidadActiva accesible;
     mesa("1", SALON, 10, 20, 100, 60);
     mesa("2", SALON, 200, 20, 100, 60, std::string("ocupada"));
     mesa("3", SALON, 400, 20, 100, 60);

@@ -320,6 +320,10 @@ void LienzoMesas::focusInEvent(QFocusEvent* evento)
     if ((evento->reason() == Qt::TabFocusReason || hacia_atras) && !orden_.isEmpty())
         elegir_mesa(hacia_atras ? orden_.last() : orden_.first());
     viewport()->update();
+    // Qt announces the canvas itself once this returns; the table must be
+    // the last word, or a reader names the canvas and not the table.
+    QMetaObject::invokeMethod(
+        this, [this] { if (hasFocus()) avisar(QAccessible::Focus, mesa_enfocada()); }, Qt::QueuedConnection);
 }
 
 void LienzoMesas::focusOutEvent(QFocusEvent* evento)

@@ -8,16 +8,8 @@
 class QObject;
 class QWidget;
 
-// Switches Qt's accessibility on while it lives, as a platform bridge does
-// when a screen reader starts; offscreen nothing else would.
-class AccesibilidadActiva {
-public:
-    AccesibilidadActiva() { QAccessible::setActive(true); }
-    ~AccesibilidadActiva() { QAccessible::setActive(false); }
-    AccesibilidadActiva(const AccesibilidadActiva&) = delete;
-    AccesibilidadActiva& operator=(const AccesibilidadActiva&) = delete;
-};
-
+// Interfaces are read the same whether a reader is listening or not;
+// offscreen none ever is, so events cannot be watched here.
 QAccessibleInterface* interfaz(QObject* objeto);
 
 // The accessible names of the text fields inside the widget, in the order
