@@ -8,6 +8,7 @@
 #include <QTest>
 
 #include "admin_ventana_prueba.h"
+#include "soporte/accesible.h"
 
 namespace {
 
@@ -68,6 +69,36 @@ protected:
     long long bebidas = 0;
     long long postres = 0;
 };
+
+TEST_F(Catalogo, CamposNombradosPorSuRotuloYBotonesPorSuTexto)
+{
+    // A name with "&" reads as it shows, not as a shortcut mark.
+    categoria("Té & Café");
+    ventana->cargar_categorias();
+    EXPECT_EQ(nombres_de_campos(ventana.get()), QStringList{"🔎 Buscar producto por nombre..."});
+    EXPECT_TRUE(botones_mal_nombrados(ventana.get()).isEmpty()) << botones_mal_nombrados(ventana.get()).join("; ").toStdString();
+
+    seleccionar("Bebidas", 1);
+    struct Caso {
+        QString boton, titulo;
+        QStringList campos;
+    };
+    const Caso casos[] = {
+        {"➕ Nueva Categoría", "Nueva Categoría", {"Nombre de la categoría:"}},
+        {"✏️ Modificar Categoría", "Modificar Categoría", {"Seleccione categoría a modificar:", "Nuevo nombre:"}},
+        {"🗑️ Eliminar Categoría", "Eliminar Categoría", {"Seleccione categoría a borrar:"}},
+        {"➕ Nuevo Producto", "Nuevo Producto", {"Nombre:", "Precio:", "Categoría:"}},
+        {"✏️ Modificar Nombre", "Modificar Nombre", {"Nuevo nombre para:\nJugo"}},
+        {"💰 Modificar Precio", "Modificar Precio", {"Nuevo precio para Jugo:"}},
+    };
+    for (const Caso& c : casos) {
+        VentanaEmergente* p = abrir_dialogo(c.boton, c.titulo);
+        ASSERT_NE(p, nullptr);
+        EXPECT_EQ(nombres_de_campos(p), c.campos) << c.titulo.toStdString();
+        EXPECT_TRUE(botones_mal_nombrados(p).isEmpty()) << c.titulo.toStdString();
+        p->close();
+    }
+}
 
 TEST_F(Catalogo, OperacionesDeProductoSinSeleccionAvisan)
 {

@@ -7,9 +7,11 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
 
+#include "soporte/accesible.h"
 #include "soporte/entorno_prueba.h"
 #include "ui/admin/editor_mesas.h"
 
@@ -113,6 +115,23 @@ protected:
         return t;
     }
 
+    static QString grupo(long long id) { return QString("m_%1").arg(id); }
+
+    LienzoMesas* lienzo(const QString& sector) { return editor->canvas_dict().at(sector); }
+
+    // The editor active, with the keyboard focus in the sector's canvas as
+    // Tab from the tab bar leaves it.
+    LienzoMesas* entrar_con_tab(const QString& sector)
+    {
+        editor->activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(editor));
+        editor->tabview()->setCurrentWidget(lienzo(sector)->parentWidget());
+        editor->tabview()->tabBar()->setFocus();
+        QTest::keyClick(editor->tabview()->tabBar(), Qt::Key_Tab);
+        EXPECT_TRUE(lienzo(sector)->hasFocus());
+        return lienzo(sector);
+    }
+
     QPointer<EditorMesas> editor;
 };
 
@@ -176,6 +195,9 @@ TEST_F(EditorMesasPrueba, ClicDerechoEnVacioCreaLaMesaNormalizadaEnEsePunto)
     QTest::qWait(250);
     EXPECT_FALSE(d->windowFlags() & Qt::WindowStaysOnTopHint);
     EXPECT_TRUE(d->isVisible());
+
+    EXPECT_EQ(nombres_de_campos(d), QStringList{"Nombre/Número para mesa\nPiso 1"});
+    EXPECT_TRUE(botones_mal_nombrados(d).isEmpty());
 
     crear_con("Terraza mesa 3");
     EXPECT_EQ(dialogo_nueva(), nullptr);
@@ -498,6 +520,131 @@ TEST_F(EditorMesasPrueba, SinBaseDeDatosLoDiceYNoSeCae)
     crear_con("5");
     EXPECT_EQ(dialogos.cajas.size(), 2u);
     EXPECT_EQ(cuantas_mesas(), 0);
+}
+
+TEST_F(EditorMesasPrueba, CadaMesaSeLeeComoElementoSeleccionableDeSuSector)
+{
+    const long long a = mesa("1", SALON, 10, 20);
+    const long long b = mesa("Barra", SALON, 200, 20, 120, 80);
+    const long long c = mesa("7", PISO, 10, 20);
+    abrir();
+
+    QAccessibleInterface* salon = interfaz(lienzo(SALON));
+    ASSERT_NE(salon, nullptr);
+    EXPECT_EQ(salon->role(), QAccessible::List);
+    EXPECT_EQ(salon->text(QAccessible::Name), SALON);
+    ASSERT_EQ(salon->childCount(), 2);
+    const QPoint origen = superficie(SALON)->mapToGlobal(QPoint(0, 0));
+    const std::pair<QString, QRect> esperadas[] = {{"1", {10, 20, 100, 60}}, {"Barra", {200, 20, 120, 80}}};
+    for (int i = 0; i < 2; ++i) {
+        QAccessibleInterface* m = salon->child(i);
+        ASSERT_NE(m, nullptr);
+        EXPECT_EQ(m->role(), QAccessible::ListItem);
+        EXPECT_EQ(m->text(QAccessible::Name), esperadas[i].first);
+        EXPECT_EQ(m->rect(), esperadas[i].second.translated(origen));
+        EXPECT_TRUE(m->state().selectable);
+        EXPECT_FALSE(m->state().selected);
+    }
+
+    // Pressing the item selects the table, as a left press does.
+    salon->child(1)->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    EXPECT_EQ(editor->item_seleccionado(), grupo(b));
+    EXPECT_EQ(editor->sector_activo(), SALON);
+    EXPECT_TRUE(salon->child(1)->state().selected);
+    EXPECT_FALSE(salon->child(0)->state().selected);
+
+    // One selection in the whole editor: a press in another sector takes it.
+    editor->tabview()->setCurrentIndex(1);
+    pulsar(PISO, Qt::LeftButton, {50, 40});
+    soltar(PISO, {50, 40});
+    EXPECT_EQ(editor->item_seleccionado(), grupo(c));
+    EXPECT_FALSE(salon->child(1)->state().selected);
+    EXPECT_TRUE(interfaz(lienzo(PISO))->child(0)->state().selected);
+
+    // The menu action opens the table's options.
+    salon->child(0)->actionInterface()->doAction(QAccessibleActionInterface::showMenuAction());
+    ASSERT_NE(menu(), nullptr);
+    menu()->close();
+    procesar_borrados();
+
+    // A table gone from the plan is gone from the list, and its old
+    // interface says so.
+    QAccessibleInterface* uno = salon->child(0);
+    sql("DELETE FROM mesas WHERE id = ?", {a});
+    editor->cargar_mesas_sector(SALON);
+    EXPECT_FALSE(uno->isValid());
+    ASSERT_EQ(salon->childCount(), 1);
+    EXPECT_EQ(salon->child(0)->text(QAccessible::Name), "Barra");
+}
+
+TEST_F(EditorMesasPrueba, TabSeleccionaYLasFlechasMuevenLaMesaDentroDelLienzoComoUnArrastre)
+{
+    const long long a = mesa("1", SALON, 3, 20);
+    const long long b = mesa("2", SALON, 300, 200);
+    abrir();
+    LienzoMesas* l = entrar_con_tab(SALON);
+    EXPECT_EQ(editor->item_seleccionado(), grupo(a));
+    EXPECT_EQ(editor->sector_activo(), SALON);
+
+    // Every key stores the position at once; the edge stops the table.
+    QTest::keyClick(l, Qt::Key_Left, Qt::ShiftModifier);
+    EXPECT_EQ(geometria(a), (Geometria{0, 20, 100, 60}));
+    QTest::keyClick(l, Qt::Key_Down);
+    QTest::keyClick(l, Qt::Key_Right);
+    EXPECT_EQ(geometria(a), (Geometria{1, 21, 100, 60}));
+    EXPECT_EQ(l->rectangulo(grupo(a)), QRectF(1, 21, 100, 60));
+
+    QTest::keyClick(l, Qt::Key_Tab);
+    EXPECT_EQ(editor->item_seleccionado(), grupo(b));
+    QTest::keyClick(l, Qt::Key_Up, Qt::ShiftModifier);
+    EXPECT_EQ(geometria(b), (Geometria{300, 190, 100, 60}));
+    const int ancho = l->viewport()->width();
+    for (int i = 0; i < ancho / 10; ++i) QTest::keyClick(l, Qt::Key_Right, Qt::ShiftModifier);
+    EXPECT_EQ(geometria(b), (Geometria{ancho - 100, 190, 100, 60}));
+    EXPECT_EQ(geometria(a), (Geometria{1, 21, 100, 60}));
+
+    // The focused table shows a ring on the light floor too.
+    const QImage imagen = l->viewport()->grab().toImage();
+    EXPECT_NE(imagen.pixelColor(ancho - 104, 220), QColor("#e0e0e0"));
+    EXPECT_TRUE(dialogos.cajas.empty());
+}
+
+TEST_F(EditorMesasPrueba, F2RenombraSuprBorraYLaTeclaDeMenuAbreLasOpcionesDeLaSeleccionada)
+{
+    const long long a = mesa("1", SALON, 10, 20);
+    const long long b = mesa("2", SALON, 300, 200);
+    abrir();
+    LienzoMesas* l = entrar_con_tab(SALON);
+    QTest::keyClick(l, Qt::Key_Tab);
+
+    dialogos.textos = {QString("mesa 9")};
+    QTest::keyClick(l, Qt::Key_F2);
+    ASSERT_EQ(dialogos.cajas.size(), 1u);
+    EXPECT_EQ(dialogos.ultima().tipo, Caja::Texto);
+    EXPECT_EQ(dialogos.ultima().texto, "Nuevo nombre para la mesa '2':");
+    EXPECT_EQ(sql("SELECT numero FROM mesas WHERE id = ?", {b}), (Filas{{std::string("9")}}));
+    EXPECT_EQ(textos(SALON), (QStringList{"1", "9"}));
+    // The redrawn table keeps the keys.
+    QTest::keyClick(l, Qt::Key_Right);
+    EXPECT_EQ(geometria(b), (Geometria{301, 200, 100, 60}));
+
+    QTest::keyClick(l, Qt::Key_Menu);
+    ASSERT_NE(menu(), nullptr);
+    EXPECT_EQ(menu()->pos(), superficie(SALON)->mapToGlobal(QPoint(351, 230)));
+    menu()->close();
+    procesar_borrados();
+
+    dialogos.respuestas = {true};
+    QTest::keyClick(l, Qt::Key_Delete);
+    EXPECT_EQ(dialogos.ultima().texto, "¿Borrar esta mesa?");
+    EXPECT_EQ(sql("SELECT id FROM mesas"), (Filas{{a}}));
+    EXPECT_TRUE(editor->item_seleccionado().isEmpty());
+    // Nothing is selected now: the arrows move nothing, and F2 asks nothing.
+    const size_t cajas = dialogos.cajas.size();
+    QTest::keyClick(l, Qt::Key_Left);
+    QTest::keyClick(l, Qt::Key_F2);
+    EXPECT_EQ(geometria(a), (Geometria{10, 20, 100, 60}));
+    EXPECT_EQ(dialogos.cajas.size(), cajas);
 }
 
 }  // namespace

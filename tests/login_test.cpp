@@ -9,6 +9,7 @@
 
 #include "core/configuracion.h"
 #include "core/contrasena.h"
+#include "soporte/accesible.h"
 #include "soporte/entorno_prueba.h"
 #include "ui/login.h"
 
@@ -50,6 +51,13 @@ TEST_F(InicioSesion, CreaLasCarpetasYLasDosCuentasConLaContrasenaHasheada)
         EXPECT_TRUE(es_hash_contrasena(texto(f[2])));
         EXPECT_TRUE(verificar_contrasena(texto(f[2]), "4321"));
     }
+}
+
+TEST_F(InicioSesion, CamposNombradosPorSuRotuloYBotonPorSuTexto)
+{
+    auto w = ventana();
+    EXPECT_EQ(nombres_de_campos(w.get()), (QStringList{"Usuario", "Contraseña"}));
+    EXPECT_TRUE(botones_mal_nombrados(w.get()).isEmpty());
 }
 
 TEST_F(InicioSesion, NoSiembraSiHayCualquierCuenta)

@@ -8,9 +8,11 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPointer>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
 
+#include "soporte/accesible.h"
 #include "soporte/entorno_prueba.h"
 #include "ui/lienzo_mesas.h"
 #include "ui/usuario/mapa_mesas.h"
@@ -82,6 +84,20 @@ protected:
     {
         mapa->findChild<QTabWidget*>("tabview")->setCurrentWidget(mapa->canvas(sector));
         return mapa->canvas(sector)->viewport()->grab().toImage().pixelColor(p);
+    }
+
+    // The map active, with the keyboard focus in the sector's canvas as
+    // Tab from the tab bar leaves it.
+    LienzoMesas* entrar_con_tab(const QString& sector)
+    {
+        mapa->activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(mapa));
+        auto* tabview = mapa->findChild<QTabWidget*>("tabview");
+        tabview->setCurrentWidget(mapa->canvas(sector));
+        tabview->tabBar()->setFocus();
+        QTest::keyClick(tabview->tabBar(), Qt::Key_Tab);
+        EXPECT_TRUE(mapa->canvas(sector)->hasFocus());
+        return mapa->canvas(sector);
     }
 
     QPointer<MapaMesas> mapa;
@@ -268,6 +284,126 @@ TEST_F(MapaMesasPrueba, UnFalloDelPedidoSeMuestraSinCaerse)
     ASSERT_EQ(dialogos.cajas.size(), 1u);
     EXPECT_EQ(dialogos.ultima().titulo, "Error");
     EXPECT_EQ(dialogos.ultima().texto, "No se pudo abrir la base de datos:\nunable to open database file");
+}
+
+TEST_F(MapaMesasPrueba, CadaMesaSeLeeComoBotonConSuEtiquetaSuEstadoYSuCaja)
+{
+    mesa("5", SALON, 10, 20, 100, 60, std::string("libre"));
+    mesa("Barra", SALON, 200, 20, 120, 80, std::string("ocupada"));
+    mesa("MESA vip", SALON, 250, 60, 100, 60, std::string("reservada"));  // over Barra's corner
+    mesa("Terraza", PATIO, 10, 300, 100, 60, std::string("ocupada"));
+    abrir();
+
+    QAccessibleInterface* salon = interfaz(mapa->canvas(SALON));
+    ASSERT_NE(salon, nullptr);
+    EXPECT_EQ(salon->text(QAccessible::Name), SALON);
+    ASSERT_EQ(salon->childCount(), 3);
+    struct Esperada {
+        QString nombre, estado;
+        QRect caja;
+    };
+    const Esperada esperadas[] = {
+        {"Mesa 5", "libre", {10, 20, 100, 60}},
+        {"Mesa Barra", "ocupada", {200, 20, 120, 80}},
+        {"MESA vip", "reservada", {250, 60, 100, 60}},
+    };
+    const QPoint origen = superficie(SALON)->mapToGlobal(QPoint(0, 0));
+    for (int i = 0; i < 3; ++i) {
+        QAccessibleInterface* m = salon->child(i);
+        ASSERT_NE(m, nullptr) << i;
+        EXPECT_EQ(m->role(), QAccessible::Button);
+        EXPECT_EQ(m->text(QAccessible::Name), esperadas[i].nombre);
+        EXPECT_EQ(m->text(QAccessible::Description), esperadas[i].estado);
+        EXPECT_EQ(m->rect(), esperadas[i].caja.translated(origen));
+        EXPECT_EQ(m->parent(), salon);
+        EXPECT_EQ(salon->indexOfChild(m), i);
+        EXPECT_TRUE(m->state().focusable);
+        EXPECT_FALSE(m->state().invisible);
+        EXPECT_FALSE(m->state().selectable);
+    }
+    // Where two tables overlap the later one answers, as it does for the mouse.
+    EXPECT_EQ(salon->childAt(origen.x() + 260, origen.y() + 70), salon->child(2));
+    EXPECT_EQ(salon->childAt(origen.x() + 20, origen.y() + 30), salon->child(0));
+    EXPECT_EQ(salon->childAt(origen.x() + 600, origen.y() + 400), nullptr);
+
+    // The tables of a tab that is not on view are there, and invisible.
+    QAccessibleInterface* patio = interfaz(mapa->canvas(PATIO));
+    ASSERT_EQ(patio->childCount(), 1);
+    EXPECT_EQ(patio->child(0)->text(QAccessible::Name), "Mesa Terraza");
+    EXPECT_TRUE(patio->child(0)->state().invisible);
+    EXPECT_EQ(interfaz(mapa->canvas(PISO))->childCount(), 0);
+
+    // Pressing is the left click, the menu action the right one at the
+    // table's centre.
+    QAccessibleActionInterface* barra = salon->child(1)->actionInterface();
+    ASSERT_NE(barra, nullptr);
+    EXPECT_TRUE(barra->actionNames().contains(QAccessibleActionInterface::pressAction()));
+    EXPECT_TRUE(barra->actionNames().contains(QAccessibleActionInterface::showMenuAction()));
+    barra->doAction(QAccessibleActionInterface::pressAction());
+    EXPECT_EQ(seleccionadas, QStringList{"Barra"});
+    barra->doAction(QAccessibleActionInterface::showMenuAction());
+    ASSERT_EQ(menus.size(), 1u);
+    EXPECT_EQ(menus[0].numero, "Barra");
+    EXPECT_EQ(menus[0].estado, "ocupada");
+    EXPECT_EQ(menus[0].global, origen + QPoint(260, 60));
+}
+
+TEST_F(MapaMesasPrueba, TabYFlechasRecorrenLasMesasEIntroOLaTeclaDeMenuLasPulsan)
+{
+    mesa("1", SALON, 10, 20, 100, 60);
+    mesa("2", SALON, 200, 20, 100, 60, std::string("ocupada"));
+    mesa("3", SALON, 400, 20, 100, 60);
+    abrir();
+    LienzoMesas* lienzo = entrar_con_tab(SALON);
+    QAccessibleInterface* salon = interfaz(lienzo);
+    auto enfocada = [&] {
+        QAccessibleInterface* hijo = salon->focusChild();
+        return hijo ? hijo->text(QAccessible::Name) : QString();
+    };
+    EXPECT_EQ(enfocada(), "Mesa 1");
+    EXPECT_TRUE(salon->child(0)->state().focused);
+    EXPECT_FALSE(salon->child(1)->state().focused);
+
+    // Each key and the table it leaves focused; the arrows stop at the ends.
+    const std::pair<Qt::Key, QString> pasos[] = {
+        {Qt::Key_Tab, "Mesa 2"}, {Qt::Key_Right, "Mesa 3"}, {Qt::Key_Down, "Mesa 3"},
+        {Qt::Key_Left, "Mesa 2"}, {Qt::Key_Up, "Mesa 1"},   {Qt::Key_Left, "Mesa 1"},
+        {Qt::Key_Down, "Mesa 2"},
+    };
+    for (const auto& [tecla, esperada] : pasos) {
+        QTest::keyClick(lienzo, tecla);
+        EXPECT_EQ(enfocada(), esperada) << QKeySequence(tecla).toString().toStdString();
+    }
+    EXPECT_TRUE(seleccionadas.isEmpty());
+
+    // The focus shows as a ring around the table, and only while the keys lead.
+    const QColor fondo("#1e1e1e");
+    EXPECT_NE(pixel(SALON, {196, 50}), fondo);
+    EXPECT_EQ(pixel(SALON, {6, 50}), fondo);
+
+    for (Qt::Key tecla : {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Space}) QTest::keyClick(lienzo, tecla);
+    EXPECT_EQ(seleccionadas, (QStringList{"2", "2", "2"}));
+    QTest::keyClick(lienzo, Qt::Key_Menu);
+    QTest::keyClick(lienzo, Qt::Key_F10, Qt::ShiftModifier);
+    QTest::keyClick(lienzo, Qt::Key_F10);
+    ASSERT_EQ(menus.size(), 2u);
+    for (const PedidoMenu& m : menus) {
+        EXPECT_EQ(m.numero, "2");
+        EXPECT_EQ(m.estado, "ocupada");
+        EXPECT_EQ(m.global, superficie(SALON)->mapToGlobal(QPoint(250, 50)));
+    }
+
+    pulsar(SALON, Qt::LeftButton, {600, 400});
+    EXPECT_EQ(pixel(SALON, {196, 50}), fondo) << "a mouse press hides the ring";
+
+    // Shift+Tab on the first table and Tab on the last one leave the canvas.
+    QTest::keyClick(lienzo, Qt::Key_Up);
+    QTest::keyClick(lienzo, Qt::Key_Tab, Qt::ShiftModifier);
+    EXPECT_FALSE(lienzo->hasFocus());
+    entrar_con_tab(SALON);
+    for (int i = 0; i < 3; ++i) QTest::keyClick(lienzo, Qt::Key_Tab);
+    EXPECT_FALSE(lienzo->hasFocus());
+    EXPECT_EQ(salon->focusChild(), nullptr);
 }
 
 }  // namespace

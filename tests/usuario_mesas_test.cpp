@@ -10,6 +10,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QTest>
 
 #include "ui/lienzo_mesas.h"
@@ -103,6 +105,25 @@ protected:
     QString total_mostrado() { return buscar<QLabel>("total_label")->text(); }
 
     void seleccion_fallida(const std::function<void()>& romper, const QString& error);
+
+    // Opens the map with the keyboard and tabs from its tab bar into the
+    // first sector's canvas.
+    LienzoMesas* mapa_con_teclado()
+    {
+        QTest::keyClick(buscar<QPushButton>("map_button"), Qt::Key_Space);
+        MapaMesas* mapa = mapa_visible();
+        if (!mapa) {
+            ADD_FAILURE() << "the map did not open";
+            return nullptr;
+        }
+        mapa->activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(mapa));
+        QTabBar* pestanas = mapa->findChild<QTabWidget*>("tabview")->tabBar();
+        pestanas->setFocus();
+        QTest::keyClick(pestanas, Qt::Key_Tab);
+        EXPECT_TRUE(mapa->canvas(SALON)->hasFocus());
+        return mapa->canvas(SALON);
+    }
 
 private:
     std::map<std::string, QPoint> centros_;
@@ -488,6 +509,48 @@ TEST_F(UsuarioMesas, FinalizarDesdeElMapaLiberaLaMesa)
     pulsar(mapa, "5", Qt::LeftButton);
     EXPECT_TRUE(ventana->order_items.empty());
     EXPECT_EQ(ventana->mesa_actual, "5");
+}
+
+TEST_F(UsuarioMesas, UnPedidoDeMesaTomadoYCobradoSoloConElTeclado)
+{
+    mesa("4");
+    mesa("5");
+    crear_producto("Café", 2.0);
+
+    LienzoMesas* lienzo = mapa_con_teclado();
+    ASSERT_NE(lienzo, nullptr);
+    QTest::keyClick(lienzo, Qt::Key_Right);
+    QTest::keyClick(lienzo, Qt::Key_Return);
+    EXPECT_EQ(mapa_visible(), nullptr);
+    borrar_pendientes();
+    EXPECT_EQ(cliente(), "Mesa 5");
+
+    escribir("search_entry", "Caf");
+    ASSERT_EQ(textos_productos(*ventana).size(), 1);
+    QTest::keyClick(botones_productos(*ventana).at(0).boton, Qt::Key_Space);
+    QTest::keyClick(buscar<QPushButton>("btn_ocupar_mesa"), Qt::Key_Space);
+    EXPECT_EQ(lineas_guardadas(), (Filas{{5LL, std::string("Café"), 2.0}}));
+
+    // The menu key on the occupied table, and its last entry chosen with
+    // the arrows.
+    lienzo = mapa_con_teclado();
+    ASSERT_NE(lienzo, nullptr);
+    QTest::keyClick(lienzo, Qt::Key_Tab);
+    QTest::keyClick(lienzo, Qt::Key_Menu);
+    QMenu* menu = mapa_visible()->mesa_menu();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(menu));
+    for (int i = 0; i < 3; ++i) QTest::keyClick(menu, Qt::Key_Down);
+    ASSERT_NE(menu->activeAction(), nullptr);
+    ASSERT_EQ(menu->activeAction()->text(), FINALIZAR);
+    al_abrirse_pago([](QDialog* d) { QTest::keyClick(d->findChild<QPushButton*>("btn_efectivo"), Qt::Key_Space); });
+    dialogos.respuestas = {true};
+    QTest::keyClick(menu, Qt::Key_Return);
+
+    EXPECT_EQ(pagos_vistos, 1);
+    EXPECT_EQ(dialogos.ultima().texto, "Venta registrada como Efectivo.");
+    EXPECT_EQ(sql("SELECT tipo, monto FROM pagos"), (Filas{{std::string("Efectivo"), 2.0}}));
+    EXPECT_TRUE(lineas_guardadas().empty());
+    EXPECT_EQ(sql("SELECT estado FROM mesas WHERE numero = '5'"), (Filas{{std::string("libre")}}));
 }
 
 TEST_F(UsuarioMesas, SiLaMesaNoSeCargaNiPrecuentaNiFinalizacionSiguen)

@@ -8,8 +8,10 @@
 #include <QPointer>
 #include <QTest>
 
+#include "soporte/accesible.h"
 #include "ui/usuario/dialogo_descuento.h"
 #include "ui/usuario/dialogo_observacion.h"
+#include "ui/usuario/dialogo_pago.h"
 #include "usuario_ayuda.h"
 
 namespace {
@@ -46,6 +48,31 @@ protected:
 
     static void borrar_pendientes() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
 };
+
+TEST_F(UsuarioPedido, CamposNombradosPorSuRotuloYBotonesPorSuTexto)
+{
+    // Names with "&" read as they show, not as shortcut marks.
+    const long long categoria = crear_categoria("Té & Café");
+    crear_producto("Pan & Manteca", 2.0, categoria);
+    ventana->load_categories();
+    ventana->load_products(categoria);
+    ventana->add_to_order("Café", 2.0);
+    EXPECT_EQ(nombres_de_campos(ventana.get()), (QStringList{"🔎 Buscar producto...", "Cliente / Mesa"}));
+    EXPECT_TRUE(botones_mal_nombrados(ventana.get()).isEmpty()) << botones_mal_nombrados(ventana.get()).join("; ").toStdString();
+
+    auto* descuento = abrir_dialogo<DialogoDescuento>("btn_descuento", "dialogo_descuento");
+    ASSERT_NE(descuento, nullptr);
+    EXPECT_EQ(nombres_de_campos(descuento), QStringList{"Descuento %"});
+    EXPECT_TRUE(botones_mal_nombrados(descuento).isEmpty());
+    descuento->close();
+    auto* observacion = abrir_dialogo<DialogoObservacion>("btn_observacion", "dialogo_observacion");
+    ASSERT_NE(observacion, nullptr);
+    EXPECT_EQ(nombres_de_campos(observacion), QStringList{"Observación del pedido"});
+    EXPECT_TRUE(botones_mal_nombrados(observacion).isEmpty());
+    observacion->close();
+    DialogoPago pago(ventana.get());
+    EXPECT_TRUE(botones_mal_nombrados(&pago).isEmpty());
+}
 
 TEST_F(UsuarioPedido, FilasConDosDecimalesBotonDeQuitarOCandado)
 {

@@ -143,6 +143,7 @@ void AdminWindow::construir_contenido()
     search_entry = new QLineEdit(content_frame);
     search_entry->setObjectName("search_entry");
     search_entry->setPlaceholderText("🔎 Buscar producto por nombre...");
+    search_entry->setAccessibleName(search_entry->placeholderText());
     search_entry->setFixedHeight(35);
     search_entry->installEventFilter(this);
     capa->addWidget(search_entry);

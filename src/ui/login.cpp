@@ -41,10 +41,12 @@ QLabel* etiqueta(const QString& texto, int puntos, bool negrita, const char* col
     return l;
 }
 
-QLineEdit* campo(QWidget* padre)
+// A field that assistive technology names by the caption above it.
+QLineEdit* campo(const QLabel* rotulo, QWidget* padre)
 {
     auto* e = new QLineEdit(padre);
     e->setFont(QFont("Helvetica", 10));
+    e->setAccessibleName(rotulo->text());
     return e;
 }
 
@@ -85,16 +87,18 @@ LoginWindow::LoginWindow(Entorno& entorno, AlIngresar on_login_success, QWidget*
     capa->addWidget(titulo);
     capa->addSpacing(20);
 
-    capa->addWidget(etiqueta("Usuario", 10, false, "#666666", this));
+    auto* rotulo_usuario = etiqueta("Usuario", 10, false, "#666666", this);
+    capa->addWidget(rotulo_usuario);
     capa->addSpacing(5);
-    usuario_entry = campo(this);
+    usuario_entry = campo(rotulo_usuario, this);
     usuario_entry->setObjectName("usuario_entry");
     capa->addWidget(usuario_entry);
     capa->addSpacing(15);
 
-    capa->addWidget(etiqueta("Contraseña", 10, false, "#666666", this));
+    auto* rotulo_contrasena = etiqueta("Contraseña", 10, false, "#666666", this);
+    capa->addWidget(rotulo_contrasena);
     capa->addSpacing(5);
-    password_entry = campo(this);
+    password_entry = campo(rotulo_contrasena, this);
     password_entry->setObjectName("password_entry");
     password_entry->setEchoMode(QLineEdit::Password);
     capa->addWidget(password_entry);

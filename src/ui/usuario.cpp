@@ -99,6 +99,7 @@ void UsuarioWindow::construir_columna_productos()
     search_entry->setObjectName("search_entry");
     search_entry->setFixedHeight(35);
     search_entry->setPlaceholderText("🔎 Buscar producto...");
+    search_entry->setAccessibleName(search_entry->placeholderText());
     search_entry->installEventFilter(this);
     agregar(columna, search_entry, 5, 5);
 
@@ -170,10 +171,12 @@ QFrame* UsuarioWindow::construir_panel_inferior()
     discount_label->setObjectName("discount_label");
     agregar(columna, discount_label, 0, 0, Qt::AlignHCenter);
 
-    agregar(columna, new QLabel("Cliente / Mesa", panel), 5, 0, Qt::AlignHCenter);
+    auto* rotulo_cliente = new QLabel("Cliente / Mesa", panel);
+    agregar(columna, rotulo_cliente, 5, 0, Qt::AlignHCenter);
 
     entry_cliente = new QLineEdit(panel);
     entry_cliente->setObjectName("entry_cliente");
+    entry_cliente->setAccessibleName(rotulo_cliente->text());
     entry_cliente->installEventFilter(this);
     agregar(columna, entry_cliente, 5, 5);
 

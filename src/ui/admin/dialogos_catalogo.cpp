@@ -53,22 +53,27 @@ public:
         return e;
     }
 
-    QLineEdit* campo(const QString& nombre, const QString& texto = {})
+    // A field named, for assistive technology, by its caption.
+    QLineEdit* campo(const QLabel* rotulo, const QString& nombre, const QString& texto = {})
     {
         auto* c = new QLineEdit(texto, ventana_);
         c->setObjectName(nombre);
+        c->setAccessibleName(rotulo->text());
         c->setFixedWidth(ANCHO_CAMPO);
         agregar(c);
         return c;
     }
 
-    // Editable: a choice may also be typed by hand.
-    QComboBox* eleccion(const QStringList& opciones)
+    // Editable: a choice may also be typed by hand. Its text field carries
+    // the caption too: on Linux a combo box reads out its value as its name.
+    QComboBox* eleccion(const QLabel* rotulo, const QStringList& opciones)
     {
         auto* c = new QComboBox(ventana_);
         c->setObjectName("combo_categoria");
         c->setEditable(true);
         c->setInsertPolicy(QComboBox::NoInsert);
+        c->setAccessibleName(rotulo->text());
+        c->lineEdit()->setAccessibleName(rotulo->text());
         c->addItems(opciones);
         c->setFixedWidth(ANCHO_CAMPO);
         agregar(c);
@@ -119,8 +124,8 @@ void AdminWindow::modificar_nombre()
     const ProductoSeleccionado actual = *producto_seleccionado;
     VentanaEmergente* ventana = crear_popup("Modificar Nombre", 350, 220);
     Armado armado(ventana);
-    armado.etiqueta("Nuevo nombre para:\n" + qtexto(actual.nombre), 10, 10);
-    QLineEdit* campo = armado.campo("entry_nombre", qtexto(actual.nombre));
+    QLabel* rotulo = armado.etiqueta("Nuevo nombre para:\n" + qtexto(actual.nombre), 10, 10);
+    QLineEdit* campo = armado.campo(rotulo, "entry_nombre", qtexto(actual.nombre));
     QPushButton* boton = armado.boton("Actualizar Nombre", "btn_actualizar");
     auto actualizar = [this, ventana, campo, actual] {
         const QString nuevo = campo->text().trimmed();
@@ -143,8 +148,8 @@ void AdminWindow::modificar_precio()
     const ProductoSeleccionado actual = *producto_seleccionado;
     VentanaEmergente* ventana = crear_popup("Modificar Precio", 350, 220);
     Armado armado(ventana);
-    armado.etiqueta("Nuevo precio para " + qtexto(actual.nombre) + ":", 10, 10);
-    QLineEdit* campo = armado.campo("entry_precio", dinero(actual.precio));
+    QLabel* rotulo = armado.etiqueta("Nuevo precio para " + qtexto(actual.nombre) + ":", 10, 10);
+    QLineEdit* campo = armado.campo(rotulo, "entry_precio", dinero(actual.precio));
     campo->setValidator(new ValidadorTecleo(solo_numeros, campo));
     QPushButton* boton = armado.boton("Actualizar Precio", "btn_actualizar");
     auto actualizar = [this, ventana, campo, actual] {
@@ -177,8 +182,8 @@ void AdminWindow::agregar_categoria()
 {
     VentanaEmergente* ventana = crear_popup("Nueva Categoría", 350, 200);
     Armado armado(ventana);
-    armado.etiqueta("Nombre de la categoría:", 15, 15);
-    QLineEdit* campo = armado.campo("entry_nombre");
+    QLabel* rotulo = armado.etiqueta("Nombre de la categoría:", 15, 15);
+    QLineEdit* campo = armado.campo(rotulo, "entry_nombre");
     QPushButton* boton = armado.boton("Guardar", "btn_guardar");
     auto guardar = [this, ventana, campo] {
         const QString nombre = campo->text().trimmed();
@@ -204,10 +209,8 @@ void AdminWindow::modificar_categoria()
     }
     VentanaEmergente* ventana = crear_popup("Modificar Categoría", 350, 250);
     Armado armado(ventana);
-    armado.etiqueta("Seleccione categoría a modificar:");
-    QComboBox* eleccion = armado.eleccion(opciones);
-    armado.etiqueta("Nuevo nombre:");
-    QLineEdit* campo = armado.campo("entry_nombre");
+    QComboBox* eleccion = armado.eleccion(armado.etiqueta("Seleccione categoría a modificar:"), opciones);
+    QLineEdit* campo = armado.campo(armado.etiqueta("Nuevo nombre:"), "entry_nombre");
     QPushButton* boton = armado.boton("Actualizar", "btn_actualizar");
     auto actualizar = [this, ventana, eleccion, campo] {
         const QString elegida = eleccion->currentText().trimmed();
@@ -235,8 +238,7 @@ void AdminWindow::eliminar_categoria()
     const QStringList opciones = elecciones_categoria();
     VentanaEmergente* ventana = crear_popup("Eliminar Categoría", 350, 220);
     Armado armado(ventana);
-    armado.etiqueta("Seleccione categoría a borrar:");
-    QComboBox* eleccion = armado.eleccion(opciones);
+    QComboBox* eleccion = armado.eleccion(armado.etiqueta("Seleccione categoría a borrar:"), opciones);
     QPushButton* boton = armado.boton("Eliminar", "btn_eliminar");
     colorear_boton(boton, "#c0392b", COLOR_ACENTO_HOVER);
     auto confirmar = [this, ventana, eleccion] {
@@ -281,15 +283,12 @@ void AdminWindow::agregar_producto()
     }
     VentanaEmergente* ventana = crear_popup("Nuevo Producto", 350, 400);
     Armado armado(ventana);
-    armado.etiqueta("Nombre:", 5, 5);
-    QLineEdit* campo_nombre = armado.campo("entry_nombre");
-    armado.etiqueta("Precio:", 5, 5);
-    QLineEdit* campo_precio = armado.campo("entry_precio");
+    QLineEdit* campo_nombre = armado.campo(armado.etiqueta("Nombre:", 5, 5), "entry_nombre");
+    QLineEdit* campo_precio = armado.campo(armado.etiqueta("Precio:", 5, 5), "entry_precio");
     // Here a comma may stand for the decimal point: 2,5 is 2.5.
     auto solo_numeros = [](const QString& texto) { return ::solo_numeros(QString(texto).replace(',', '.')); };
     campo_precio->setValidator(new ValidadorTecleo(solo_numeros, campo_precio));
-    armado.etiqueta("Categoría:", 5, 5);
-    QComboBox* eleccion = armado.eleccion(opciones);
+    QComboBox* eleccion = armado.eleccion(armado.etiqueta("Categoría:", 5, 5), opciones);
     QPushButton* boton = armado.boton("Guardar Producto", "btn_guardar", 25, 25);
     campo_nombre->setFocus();
     auto guardar = [this, ventana, campo_nombre, campo_precio, eleccion] {

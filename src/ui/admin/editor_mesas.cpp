@@ -107,9 +107,10 @@ EditorMesas::EditorMesas(Entorno& entorno, QWidget* root, Consulta consultar)
         auto* pagina = new QWidget(tabview_);
         auto* capa_pagina = new QVBoxLayout(pagina);
         capa_pagina->setContentsMargins(5, 5, 5, 5);
-        auto* lienzo = new LienzoMesas(QColor("#e0e0e0"), pagina);
+        auto* lienzo = new LienzoMesas(QColor("#e0e0e0"), UsoMesas::Seleccionables, pagina);
         lienzo->setStyleSheet("QGraphicsView { border: 1px solid black; }");
         lienzo->setObjectName("canvas");
+        lienzo->setAccessibleName(sector);
         capa_pagina->addWidget(lienzo);
         tabview_->addTab(pagina, sector);
         canvas_dict_[sector] = lienzo;
@@ -123,6 +124,7 @@ EditorMesas::EditorMesas(Entorno& entorno, QWidget* root, Consulta consultar)
         connect(lienzo, &LienzoMesas::soltado, this, [this](Qt::MouseButton b, const EventoPuntero& e) {
             proteger([&] { al_soltar(b, e); });
         });
+        conectar_teclado(lienzo, sector);
     }
     proteger([this] {
         for (const auto& [sector, lienzo] : canvas_dict_) cargar_mesas_sector(sector);
@@ -130,6 +132,30 @@ EditorMesas::EditorMesas(Entorno& entorno, QWidget* root, Consulta consultar)
 }
 
 void EditorMesas::proteger(const std::function<void()>& accion) { atrapar_errores(entorno_.dialogos, this, accion); }
+
+void EditorMesas::conectar_teclado(LienzoMesas* lienzo, const QString& sector)
+{
+    connect(lienzo, &LienzoMesas::enfocada, this, [this, sector](const QString& grupo) { seleccionar(grupo, sector); });
+    // An arrow key is a whole drag: each one is stored as its release would be.
+    connect(lienzo, &LienzoMesas::movida_con_teclado, this, [this, sector](const QString& grupo) {
+        proteger([&] { soltar_mesa({}, grupo, sector, id_de_grupo(grupo)); });
+    });
+    // The editor's canvas only asks for menus from the keyboard; choosing a
+    // table comes as enfocada.
+    connect(lienzo, &LienzoMesas::accionada, this,
+            [this, sector](const QString& grupo, Qt::MouseButton, const EventoPuntero& e) {
+                proteger([&] { menu_mesa(e, id_de_grupo(grupo), sector); });
+            });
+}
+
+void EditorMesas::seleccionar(const QString& grupo, const QString& sector)
+{
+    item_seleccionado_ = grupo;
+    sector_activo_ = sector;
+    // One table is selected in the whole editor: the other canvases let go
+    // of theirs.
+    for (const auto& [nombre, lienzo] : canvas_dict_) lienzo->enfocar_mesa(nombre == sector ? grupo : QString());
+}
 
 void EditorMesas::cargar_mesas_sector(const QString& sector)
 {
@@ -169,8 +195,7 @@ void EditorMesas::iniciar_accion(const EventoPuntero& evento, const QString& gru
 {
     LienzoMesas* lienzo = canvas_dict_.at(sector);
     lienzo->setFocus();
-    item_seleccionado_ = grupo;
-    sector_activo_ = sector;
+    seleccionar(grupo, sector);
     last_x_ = evento.pos.x();
     last_y_ = evento.pos.y();
     modo_redimensionar_ = tipo_de(lienzo->item_en(evento.pos)) == "handle";
@@ -242,6 +267,7 @@ void EditorMesas::crear_mesa(const EventoPuntero& evento, const QString& sector)
     capa->addSpacing(10 + 5);
     auto* campo = new QLineEdit(dialogo);
     campo->setObjectName("entry_nombre");
+    campo->setAccessibleName(etiqueta->text());
     campo->setFixedWidth(200);
     capa->addWidget(campo, 0, Qt::AlignHCenter);
     capa->addSpacing(5 + 15);
@@ -370,12 +396,21 @@ void EditorMesas::eliminar_mesa_teclado()
     item_seleccionado_.clear();
 }
 
+void EditorMesas::renombrar_mesa_teclado()
+{
+    if (!item_seleccionado_.isEmpty()) cambiar_nombre_mesa(id_de_grupo(item_seleccionado_), sector_activo_);
+}
+
 void EditorMesas::keyPressEvent(QKeyEvent* evento)
 {
-    // Fields and canvases leave the Delete key to the window, so it works
-    // from anywhere in the editor.
+    // Fields and canvases leave Delete and F2 to the window, so they work
+    // from anywhere in the editor, on the selected table.
     if (evento->key() == Qt::Key_Delete) {
         proteger([this] { eliminar_mesa_teclado(); });
+        return;
+    }
+    if (evento->key() == Qt::Key_F2) {
+        proteger([this] { renombrar_mesa_teclado(); });
         return;
     }
     QDialog::keyPressEvent(evento);

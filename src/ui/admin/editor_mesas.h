@@ -3,6 +3,10 @@
 // creates tables at a point, drags them to move or resize them, renames and
 // deletes them. Every change is stored as soon as it is made.
 //
+// From the keyboard: Tab on a canvas selects its tables in turn, the arrow
+// keys move the selected table by 1 (with Shift by 10) without leaving the
+// canvas, F2 renames it, Delete deletes it and the menu key opens its menu.
+//
 // The administration window opens it with
 //     (new EditorMesas(entorno_, this, [this](const std::string& q, const Parametros& p) {
 //         return consultar(q, p);
@@ -46,6 +50,7 @@ public:
     void procesar_accion(const EventoPuntero& evento, const QString& grupo, const QString& sector);
     void soltar_mesa(const EventoPuntero& evento, const QString& grupo, const QString& sector, long long id);
     void eliminar_mesa_teclado();
+    void renombrar_mesa_teclado();
 
 protected:
     void keyPressEvent(QKeyEvent* evento) override;
@@ -73,6 +78,9 @@ private:
     bool avisar_pedido_guardado(long long id);
     // Asks, then deletes. False when the table was kept.
     bool borrar_mesa(long long id, const QString& pregunta);
+    void conectar_teclado(LienzoMesas* lienzo, const QString& sector);
+    // Makes the table the selected one, on its canvas and for the Delete key.
+    void seleccionar(const QString& grupo, const QString& sector);
     // Runs a handler's work; a database that cannot be opened is reported.
     void proteger(const std::function<void()>& accion);
 

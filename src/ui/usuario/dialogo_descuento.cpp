@@ -21,10 +21,12 @@ DialogoDescuento::DialogoDescuento(QWidget* padre, Dialogos& dialogos)
 
     auto* columna = new QVBoxLayout(this);
     columna->setSpacing(0);
-    agregar(columna, new QLabel("Descuento %", this), 10, 10, Qt::AlignHCenter);
+    auto* rotulo = new QLabel("Descuento %", this);
+    agregar(columna, rotulo, 10, 10, Qt::AlignHCenter);
 
     campo_ = new QLineEdit(this);
     campo_->setObjectName("entry_descuento");
+    campo_->setAccessibleName(rotulo->text());
     // Any edit that would leave something other than an empty text or a
     // discount from 0 to 100 is refused silently.
     campo_->setValidator(new ValidadorTecleo([](const QString& t) { return descuento_aceptable(t); }, campo_));

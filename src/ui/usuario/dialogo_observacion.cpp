@@ -44,10 +44,12 @@ DialogoObservacion::DialogoObservacion(QWidget* padre, const std::string& actual
     auto* columna = new QVBoxLayout(this);
     columna->setSpacing(0);
     columna->setContentsMargins(10, 0, 10, 0);
-    agregar(columna, new QLabel("Observación del pedido", this), 5, 5, Qt::AlignHCenter);
+    auto* rotulo = new QLabel("Observación del pedido", this);
+    agregar(columna, rotulo, 5, 5, Qt::AlignHCenter);
 
     auto* caja = new CajaObservacion(QString::fromStdString(actual), this);
     caja->setObjectName("texto_observacion");
+    caja->setAccessibleName(rotulo->text());
     caja->setMinimumHeight(caja->fontMetrics().lineSpacing() * LINEAS_VISIBLES
                            + 2 * (caja->frameWidth() + static_cast<int>(caja->document()->documentMargin())));
     caja->al_pulsar_retorno = [this] { guardar(); };

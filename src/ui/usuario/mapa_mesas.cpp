@@ -51,14 +51,19 @@ MapaMesas::MapaMesas(Entorno& entorno, QWidget* owner, Consulta db_query)
 
     for (const char* nombre : SECTORES) {
         const QString sector = QString::fromUtf8(nombre);
-        auto* lienzo = new LienzoMesas(QColor("#1e1e1e"), tabview);
+        auto* lienzo = new LienzoMesas(QColor("#1e1e1e"), UsoMesas::Botones, tabview);
         lienzo->setObjectName(sector);
+        lienzo->setAccessibleName(sector);
         lienzo->setFrameShape(QFrame::NoFrame);
         tabview->addTab(lienzo, sector);
         canvas_[sector] = lienzo;
         connect(lienzo, &LienzoMesas::pulsado, this, [this, sector](Qt::MouseButton b, const EventoPuntero& e) {
             atrapar_errores(entorno_.dialogos, this, [&] { al_pulsar(sector, b, e); });
         });
+        connect(lienzo, &LienzoMesas::accionada, this,
+                [this](const QString& grupo, Qt::MouseButton b, const EventoPuntero& e) {
+                    atrapar_errores(entorno_.dialogos, this, [&] { actuar(grupo, b, e.global); });
+                });
         cargar_sector(sector);
     }
 
@@ -75,7 +80,7 @@ void MapaMesas::cargar_sector(const QString& sector)
         const Mesa mesa{QString::fromStdString(texto(f[1])), QString::fromStdString(texto(f[6]))};
         const QRectF rect(entero(f[2]), entero(f[3]), entero(f[4]), entero(f[5]));
         canvas_.at(sector)->dibujar_mesa(id, etiqueta_mapa(mesa.numero), rect,
-                                         AspectoMesa{color_de_estado(mesa.estado), Qt::white});
+                                         AspectoMesa{color_de_estado(mesa.estado), Qt::white}, mesa.estado);
         mesas_[id] = mesa;
     }
 }
@@ -83,13 +88,17 @@ void MapaMesas::cargar_sector(const QString& sector)
 void MapaMesas::al_pulsar(const QString& sector, Qt::MouseButton boton, const EventoPuntero& evento)
 {
     const QString grupo = grupo_de(canvas_.at(sector)->item_en(evento.pos));
-    if (grupo.isEmpty()) return;
+    if (!grupo.isEmpty()) actuar(grupo, boton, evento.global);
+}
+
+void MapaMesas::actuar(const QString& grupo, Qt::MouseButton boton, const QPoint& global_pos)
+{
     // A copy, in case a callback deletes the map.
     const Mesa mesa = mesas_.at(id_de_grupo(grupo));
     if (boton == Qt::LeftButton && al_seleccionar_)
         al_seleccionar_(mesa.numero);
     else if (boton == Qt::RightButton && al_menu_)
-        al_menu_(evento.global, mesa.numero, mesa.estado);
+        al_menu_(global_pos, mesa.numero, mesa.estado);
 }
 
 void MapaMesas::abrir_menu_mesa(const QPoint& global_pos, const QString& numero, const QString& estado,

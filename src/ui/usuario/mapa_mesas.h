@@ -2,7 +2,9 @@
 // The waiter's table map: one tab per sector with that sector's tables,
 // coloured by the state they had when the map opened. A left press on a
 // table selects it, a right press asks for its menu; what either does is up
-// to the order screen, which also closes the map.
+// to the order screen, which also closes the map. From the keyboard, Return
+// or Space on the focused table is the left press and the menu key or
+// Shift+F10 the right one, with the table's centre for the pointer.
 //
 // The order screen opens it with
 //     auto* mapa = new MapaMesas(entorno_, this, [this](const std::string& q, const Parametros& p) {
@@ -67,6 +69,7 @@ private:
 
     void cargar_sector(const QString& sector);
     void al_pulsar(const QString& sector, Qt::MouseButton boton, const EventoPuntero& evento);
+    void actuar(const QString& grupo, Qt::MouseButton boton, const QPoint& global_pos);
     void anadir_entrada(const QString& texto, const AccionMesa& accion, const QString& numero);
 
     Entorno& entorno_;
