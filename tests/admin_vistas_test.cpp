@@ -39,7 +39,7 @@ TEST_F(VentanaAdmin, ConstruyeVentanaSidebarYContenido)
               (QStringList{"Gastronomía Bar", "🗺️ EDITAR MAPA", "➕ Nueva Categoría",
                            "✏️ Modificar Categoría", "🗑️ Eliminar Categoría", "--- Gestión de Productos ---",
                            "➕ Nuevo Producto", "✏️ Modificar Nombre", "💰 Modificar Precio",
-                           "🗑️ Eliminar Producto", "💰 CERRAR CAJA"}));
+                           "🗑️ Eliminar Producto", "💰 CERRAR CAJA", "🧮 Arqueo de Caja"}));
 
     EXPECT_EQ(v.btn_editar_mapa->objectName(), "btn_editar_mapa");
     EXPECT_EQ(v.btn_editar_mapa->styleSheet(), estilo_boton("#27ae60", "#1e8449"));
@@ -47,6 +47,7 @@ TEST_F(VentanaAdmin, ConstruyeVentanaSidebarYContenido)
     EXPECT_EQ(boton("🗑️ Eliminar Producto")->styleSheet(), estilo_boton("#c0392b", "#922b21"));
     EXPECT_EQ(boton("➕ Nuevo Producto")->styleSheet(), "");
     EXPECT_EQ(boton("➕ Nuevo Producto")->size(), QSize(200, 40));
+    EXPECT_EQ(boton("🧮 Arqueo de Caja")->size(), QSize(200, 40));
     EXPECT_EQ(v.btn_cierre->objectName(), "btn_cierre");
     EXPECT_EQ(v.btn_cierre->styleSheet(), estilo_boton("#2c3e50", "#34495e"));
 

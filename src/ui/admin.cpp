@@ -11,6 +11,7 @@
 #include <QVBoxLayout>
 
 #include "core/numero_decimal.h"
+#include "ui/admin/arqueo.h"
 #include "ui/admin/cierre_hoy.h"
 #include "ui/admin/editor_mesas.h"
 #include "ui/admin/lista_productos.h"
@@ -112,6 +113,7 @@ void AdminWindow::construir_sidebar()
     capa_sidebar_->addSpacing(20);
     capa_sidebar_->addWidget(btn_cierre, 0, Qt::AlignHCenter);
     capa_sidebar_->addSpacing(20);
+    crear_boton_sidebar("🧮 Arqueo de Caja", [this] { abrir_arqueo_caja(); });
     capa_sidebar_->addStretch();
 }
 
@@ -312,4 +314,11 @@ void AdminWindow::abrir_editor_mesas()
 void AdminWindow::ejecutar_cierre_hoy()
 {
     ::ejecutar_cierre_hoy(entorno_, this, [this](const std::string& q, const Parametros& p) { return consultar(q, p); });
+}
+
+void AdminWindow::abrir_arqueo_caja()
+{
+    VentanaEmergente* ventana = crear_popup("Arqueo de Caja", 560, 680);
+    // Without today's figures there is nothing to count against.
+    if (!(new PanelArqueo(ventana, entorno_))->recargar()) ventana->close();
 }

@@ -70,6 +70,8 @@ public:
     // cash closing.
     void abrir_editor_mesas();
     void ejecutar_cierre_hoy();
+    // "🧮 Arqueo de Caja": today's drawer counted against the books.
+    void abrir_arqueo_caja();
 
     struct ProductoSeleccionado {
         std::string nombre;
