@@ -1,6 +1,7 @@
 #include "ui/admin/arqueo.h"
 
 #include <exception>
+#include <initializer_list>
 
 #include <QGridLayout>
 #include <QHeaderView>
@@ -63,6 +64,15 @@ public:
         return c;
     }
 
+    // Buttons side by side under the fields.
+    void botones(std::initializer_list<QPushButton*> lista)
+    {
+        auto* renglon = new QHBoxLayout;
+        for (QPushButton* b : lista) renglon->addWidget(b);
+        renglon->addStretch();
+        capa_->addLayout(renglon, fila_++, 1, 1, 2);
+    }
+
 private:
     QWidget* padre_;
     QGridLayout* capa_;
@@ -90,10 +100,11 @@ PanelArqueo::PanelArqueo(QWidget* ventana, Entorno& entorno) : QWidget(ventana),
     movimientos_->verticalHeader()->hide();
     movimientos_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     movimientos_->setSelectionBehavior(QAbstractItemView::SelectRows);
+    monto_ = r.campo("Monto", "entry_monto");
+    motivo_ = r.campo("Motivo", "entry_motivo");
     QPushButton* btn_entrada = boton("Agregar Entrada", "btn_entrada", this);
     QPushButton* btn_salida = boton("Agregar Salida", "btn_salida", this);
-    monto_ = r.campo("Monto", "entry_monto", btn_entrada);
-    motivo_ = r.campo("Motivo", "entry_motivo", btn_salida);
+    r.botones({btn_entrada, btn_salida});
 
     ventas_ = r.ancho(new QLabel(this));
     ventas_->setObjectName("etiqueta_ventas");
@@ -157,6 +168,7 @@ bool PanelArqueo::recargar()
         const QString celdas[] = {qtexto(m.hora), texto_tipo(m.tipo), dinero(m.centavos), qtexto(m.motivo)};
         for (int columna = 0; columna < 4; ++columna)
             movimientos_->setItem(i, columna, new QTableWidgetItem(celdas[columna]));
+        movimientos_->item(i, 2)->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
     }
     ventas_->setText("Ventas en efectivo: " + dinero(estado.cuenta.ventas_efectivo));
     esperado_->setText("Esperado en caja: " + dinero(esperado));
