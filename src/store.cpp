@@ -199,6 +199,22 @@ const char* const INDICES[] = {
     "CREATE INDEX IF NOT EXISTS idx_productos_nombre ON productos (nombre)",
 };
 
+// The cash count: each day's opening float, the cash put in or taken out by
+// hand, and the counts, numbered over the whole file and never reused.
+// Amounts are whole cents, so that the drawer's sums never drift.
+const char* const TABLAS_ARQUEO[] = {
+    "CREATE TABLE IF NOT EXISTS fondos_caja ("
+    "fecha TEXT PRIMARY KEY, monto_centavos INTEGER NOT NULL)",
+    "CREATE TABLE IF NOT EXISTS movimientos_caja ("
+    "id INTEGER PRIMARY KEY AUTOINCREMENT, fecha TEXT NOT NULL, hora TEXT NOT NULL, "
+    "tipo TEXT NOT NULL CHECK (tipo IN ('Entrada', 'Salida')), "
+    "monto_centavos INTEGER NOT NULL CHECK (monto_centavos >= 0), motivo TEXT NOT NULL)",
+    "CREATE TABLE IF NOT EXISTS arqueos ("
+    "numero INTEGER PRIMARY KEY AUTOINCREMENT, fecha TEXT NOT NULL, hora TEXT NOT NULL, "
+    "esperado_centavos INTEGER NOT NULL, contado_centavos INTEGER NOT NULL, "
+    "diferencia_centavos INTEGER NOT NULL, nota TEXT NOT NULL)",
+};
+
 bool tiene_columna(Conexion& c, const char* tabla, const char* columna)
 {
     // PRAGMA arguments cannot be bound; the table names here are constants.
@@ -231,6 +247,7 @@ void crear_y_actualizar_tablas(Conexion& c)
     asegurar_columna_ventas(c);
     asegurar_columnas_mesas(c);
     for (const char* sql : INDICES) c.ejecutar(sql);
+    for (const char* sql : TABLAS_ARQUEO) c.ejecutar(sql);
     t.confirmar();
 }
 

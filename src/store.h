@@ -89,7 +89,8 @@ private:
     bool abierta_ = true;
 };
 
-// Creates the seven tables when missing and adds the later columns.
+// Creates the seven tables when missing and adds the later columns, then
+// the cash count's own tables.
 void crear_y_actualizar_tablas(Conexion& c);
 
 // Outcome of one call of the query routine.

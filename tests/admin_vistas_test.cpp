@@ -39,7 +39,8 @@ TEST_F(VentanaAdmin, ConstruyeVentanaSidebarYContenido)
               (QStringList{"Gastronomía Bar", "🗺️ EDITAR MAPA", "➕ Nueva Categoría",
                            "✏️ Modificar Categoría", "🗑️ Eliminar Categoría", "--- Gestión de Productos ---",
                            "➕ Nuevo Producto", "✏️ Modificar Nombre", "💰 Modificar Precio",
-                           "🗑️ Eliminar Producto", "💰 CERRAR CAJA", "👥 Cuentas"}));
+                           "🗑️ Eliminar Producto", "💰 CERRAR CAJA", "👥 Cuentas",
+                           "🧮 Arqueo de Caja"}));
 
     EXPECT_EQ(v.btn_editar_mapa->objectName(), "btn_editar_mapa");
     EXPECT_EQ(v.btn_editar_mapa->styleSheet(), estilo_boton("#27ae60", "#1e8449"));
@@ -49,6 +50,8 @@ TEST_F(VentanaAdmin, ConstruyeVentanaSidebarYContenido)
     EXPECT_EQ(boton("➕ Nuevo Producto")->size(), QSize(200, 40));
     EXPECT_EQ(boton("👥 Cuentas")->size(), QSize(200, 40));
     EXPECT_LE(boton("👥 Cuentas")->geometry().bottom(), v.sidebar->height());
+    EXPECT_EQ(boton("🧮 Arqueo de Caja")->size(), QSize(200, 40));
+    EXPECT_LE(boton("🧮 Arqueo de Caja")->geometry().bottom(), v.sidebar->height());
     EXPECT_EQ(v.btn_cierre->objectName(), "btn_cierre");
     EXPECT_EQ(v.btn_cierre->styleSheet(), estilo_boton("#2c3e50", "#34495e"));
 

@@ -11,6 +11,7 @@
 #include <QVBoxLayout>
 
 #include "core/numero_decimal.h"
+#include "ui/admin/arqueo.h"
 #include "ui/admin/cierre_hoy.h"
 #include "ui/admin/cuentas.h"
 #include "ui/admin/editor_mesas.h"
@@ -115,6 +116,7 @@ void AdminWindow::construir_sidebar()
     capa_sidebar_->addWidget(btn_cierre, 0, Qt::AlignHCenter);
     capa_sidebar_->addSpacing(20);
     crear_boton_sidebar("👥 Cuentas", [this] { abrir_cuentas(); });
+    crear_boton_sidebar("🧮 Arqueo de Caja", [this] { abrir_arqueo_caja(); });
     capa_sidebar_->addStretch();
 }
 
@@ -319,3 +321,10 @@ void AdminWindow::ejecutar_cierre_hoy()
 }
 
 void AdminWindow::abrir_cuentas() { ::abrir_cuentas(*this, entorno_.dialogos, cuenta_); }
+
+void AdminWindow::abrir_arqueo_caja()
+{
+    VentanaEmergente* ventana = crear_popup("Arqueo de Caja", 560, 680);
+    // Without today's figures there is nothing to count against.
+    if (!(new PanelArqueo(ventana, entorno_))->recargar()) ventana->close();
+}

@@ -72,6 +72,8 @@ public:
     // cash closing.
     void abrir_editor_mesas();
     void ejecutar_cierre_hoy();
+    // "🧮 Arqueo de Caja": today's drawer counted against the books.
+    void abrir_arqueo_caja();
 
     // The accounts that sign in: passwords, new accounts, removals.
     void abrir_cuentas();
