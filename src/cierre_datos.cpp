@@ -1,5 +1,7 @@
 // Day totals, closing records and the forgotten-day search.
 
+#include <cmath>
+
 #include "cierre_sql.h"
 #include "cierre_utils.h"
 
@@ -60,6 +62,14 @@ DatosDia obtener_datos_dia(const Rutas& rutas, const std::string& fecha)
     for (const Fila& f : c->ejecutar(SQL_DESGLOSE_DIA, rango))
         datos.desglose.emplace_back(texto(f.at(0)), real(f.at(1)));
     return datos;
+}
+
+bool totales_finitos(const DatosDia& datos)
+{
+    if (!std::isfinite(datos.total)) return false;
+    for (const auto& [metodo, monto] : datos.desglose)
+        if (!std::isfinite(monto)) return false;
+    return true;
 }
 
 void registrar_cierre_db(const Rutas& rutas, const Reloj& reloj, const std::string& fecha, double total)

@@ -49,6 +49,11 @@ struct DatosDia {
 };
 
 DatosDia obtener_datos_dia(const Rutas& rutas, const std::string& fecha);
+// False when the day total or one of its sums is not a finite number:
+// payments near the largest number add up to infinity, and such a day is
+// neither reported nor recorded.
+bool totales_finitos(const DatosDia& datos);
+constexpr const char* TOTAL_DIA_DESBORDADO = "El total del día es demasiado grande para registrarlo.";
 void registrar_cierre_db(const Rutas& rutas, const Reloj& reloj, const std::string& fecha, double total);
 std::optional<std::string> verificar_cierre_pendiente(const Rutas& rutas, const Reloj& reloj);
 

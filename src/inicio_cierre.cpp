@@ -3,6 +3,7 @@
 #include <exception>
 #include <iostream>
 #include <optional>
+#include <stdexcept>
 #include <string>
 
 #include <QString>
@@ -12,12 +13,12 @@
 bool procesar_cierre(const Rutas& rutas, const Reloj& reloj, const std::string& fecha)
 {
     try {
-        const Desglose desglose = obtener_datos_dia(rutas, fecha).desglose;
-        double total = 0.0;
-        for (const auto& [metodo, monto] : desglose) total += monto;
-        if (!(total > 0)) return false;
-        generar_pdf_cierre(rutas, reloj, fecha, total, desglose);
-        registrar_cierre_db(rutas, reloj, fecha, total);
+        DatosDia datos{0.0, obtener_datos_dia(rutas, fecha).desglose};
+        for (const auto& [metodo, monto] : datos.desglose) datos.total += monto;
+        if (!totales_finitos(datos)) throw std::runtime_error(TOTAL_DIA_DESBORDADO);
+        if (!(datos.total > 0)) return false;
+        generar_pdf_cierre(rutas, reloj, fecha, datos.total, datos.desglose);
+        registrar_cierre_db(rutas, reloj, fecha, datos.total);
         return true;
     } catch (const std::exception& e) {
         std::cout << "Error al procesar cierre: " << e.what() << std::endl;

@@ -9,6 +9,7 @@
 
 #include "admin_ventana_prueba.h"
 #include "soporte/accesible.h"
+#include "soporte/texto_visible.h"
 
 namespace {
 
@@ -111,6 +112,65 @@ TEST_F(Catalogo, OperacionesDeProductoSinSeleccionAvisan)
         EXPECT_EQ(dialogos.ultima().texto, "Seleccione un producto primero.");
     }
     EXPECT_EQ(ventana->findChildren<VentanaEmergente*>().size(), 0);
+}
+
+// The product dialogs with the selection holding each name.
+struct DialogoDeProducto {
+    const char* boton;
+    const char* titulo;
+    QString (*etiqueta)(const QString& nombre);
+};
+const DialogoDeProducto DIALOGOS_DE_PRODUCTO[] = {
+    {"✏️ Modificar Nombre", "Modificar Nombre", [](const QString& n) { return "Nuevo nombre para:\n" + n; }},
+    {"💰 Modificar Precio", "Modificar Precio", [](const QString& n) { return "Nuevo precio para " + n + ":"; }},
+};
+
+TEST_F(Catalogo, DialogosMuestranElNombreComoEsta)
+{
+    for (const QString& nombre : NOMBRES_ENGANOSOS)
+        for (const DialogoDeProducto& d : DIALOGOS_DE_PRODUCTO) {
+            SCOPED_TRACE(nombre.toStdString() + " en " + d.titulo);
+            ventana->producto_seleccionado = AdminWindow::ProductoSeleccionado{nombre.toStdString(), 2.5};
+            VentanaEmergente* p = abrir_dialogo(QString::fromUtf8(d.boton), QString::fromUtf8(d.titulo));
+            ASSERT_NE(p, nullptr);
+            EXPECT_EQ(texto_visible(p->findChild<QLabel*>()), d.etiqueta(nombre));
+            p->close();
+        }
+}
+
+// A name far wider than the pop-up wraps inside it: the pop-up keeps its
+// size and every field and button stays within it.
+TEST_F(Catalogo, NombreLargoSeAjustaDentroDelDialogo)
+{
+    const QString una_palabra = QString("W").repeated(400);
+    const QString frase = QString("Jamón y queso ").repeated(29).left(400);
+    auto dentro = [](VentanaEmergente* p, const QSize& tamano) {
+        QApplication::processEvents();
+        EXPECT_EQ(p->size(), tamano);
+        for (QWidget* w : p->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+            if (w->isVisible())
+                EXPECT_TRUE(p->rect().contains(w->geometry())) << w->metaObject()->className() << " "
+                                                               << w->objectName().toStdString();
+        p->close();
+    };
+    for (const QString& nombre : {una_palabra, frase}) {
+        SCOPED_TRACE(nombre.left(20).toStdString());
+        ventana->producto_seleccionado = AdminWindow::ProductoSeleccionado{nombre.toStdString(), 2.5};
+        for (const DialogoDeProducto& d : DIALOGOS_DE_PRODUCTO) {
+            VentanaEmergente* p = abrir_dialogo(QString::fromUtf8(d.boton), QString::fromUtf8(d.titulo));
+            ASSERT_NE(p, nullptr);
+            auto* etiqueta = p->findChild<QLabel*>();
+            EXPECT_EQ(etiqueta->text(), d.etiqueta(nombre));
+            EXPECT_GT(etiqueta->height(), 2 * etiqueta->fontMetrics().height());
+            dentro(p, {350, 220});
+        }
+        categoria(nombre.toStdString());
+        dentro(abrir_dialogo("✏️ Modificar Categoría", "Modificar Categoría"), {350, 250});
+        dentro(abrir_dialogo("🗑️ Eliminar Categoría", "Eliminar Categoría"), {350, 220});
+        VentanaEmergente* nueva = abrir_dialogo("➕ Nueva Categoría", "Nueva Categoría");
+        en<QLineEdit>(nueva, "entry_nombre")->setText(nombre);
+        dentro(nueva, {350, 200});
+    }
 }
 
 TEST_F(Catalogo, ModificarNombreCambiaTodosLosProductosDeEseNombre)

@@ -103,7 +103,10 @@ void VentanaAdmin::pulsar_fila(int fila)
     QTest::mouseClick(lista()->viewport(), Qt::LeftButton, {}, celda.center());
 }
 
-bool VentanaAdmin::volver_visible() const { return !ventana->findChild<QPushButton*>("btn_volver")->isHidden(); }
+bool VentanaAdmin::volver_visible() const
+{
+    return ventana->findChild<QPushButton*>("btn_volver")->isVisibleTo(ventana->products_frame);
+}
 
 VentanaEmergente* VentanaAdmin::popup(const QString& titulo)
 {

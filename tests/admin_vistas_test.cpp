@@ -157,6 +157,22 @@ TEST_F(VentanaAdmin, BusquedaMuestraListaSinVolverYConservaLaSeleccion)
     EXPECT_EQ(modelo()->fondo(0), FondoFila::Marco);
 }
 
+TEST_F(VentanaAdmin, EncabezadoDeLaBusquedaArribaSinElEspacioDeVolver)
+{
+    producto("Agua", 1, categoria("Bebidas"));
+    abrir();
+    auto altura_encabezado = [this] {
+        QApplication::processEvents();
+        const QWidget* encabezado = ventana->findChild<QWidget*>("encabezado_productos");
+        return encabezado->mapTo(ventana->products_frame, QPoint(0, 0)).y();
+    };
+    pulsar_categoria("Bebidas");
+    const int alto_volver = ventana->findChild<QPushButton*>("btn_volver")->height();
+    EXPECT_EQ(altura_encabezado(), 10 + alto_volver + 10);
+    buscar("agua");
+    EXPECT_EQ(altura_encabezado(), 0);
+}
+
 TEST_F(VentanaAdmin, TextoEnBlancoReconstruyeLaRejillaYConservaLaSeleccion)
 {
     const long long c = categoria("Bebidas");

@@ -82,6 +82,25 @@ TEST_F(CierreHoy, SoloUnTotalDeCeroNoSeCierra)
     EXPECT_EQ(cierres(), (Filas{{std::string("2026-03-14"), -3.0, std::string("21:00:00")}}));
 }
 
+TEST_F(CierreHoy, TotalQueDesbordaNoSeReportaNiSeRegistra)
+{
+    for (std::size_t caso = 0; caso < DIAS_DESBORDADOS.size(); ++caso) {
+        SCOPED_TRACE(caso);
+        pagar_solo(DIAS_DESBORDADOS[caso], "2026-03-14");
+        dialogos.cajas.clear();
+        cerrar_caja();
+        ASSERT_EQ(dialogos.cajas.size(), 1u);
+        EXPECT_EQ(dialogos.ultima().tipo, Caja::Error);
+        EXPECT_EQ(dialogos.ultima().titulo, "Error");
+        EXPECT_EQ(dialogos.ultima().texto,
+                  "No se pudo cerrar la caja:\nEl total del día es demasiado grande para registrarlo.");
+        EXPECT_FALSE(fs::exists(rutas.CIERRE_DIR));
+        EXPECT_TRUE(abridor.abiertos.empty());
+        EXPECT_EQ(consultas, 0);
+        EXPECT_TRUE(cierres().empty());
+    }
+}
+
 TEST_F(CierreHoy, SinVisorElCierreSigue)
 {
     pagar("Efectivo", 4.0, "2026-03-14 09:00:00");

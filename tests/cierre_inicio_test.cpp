@@ -131,6 +131,23 @@ TEST_F(CierrePendiente, ReporteQueNoSePuedeEscribirDejaElDiaAbierto)
     EXPECT_EQ(dialogos.cajas.at(0).texto, PREGUNTA_14);
 }
 
+// Like any failure of the start-up closing: the diagnostic line, the
+// warning, and the day left open with no report.
+TEST_F(CierrePendiente, TotalQueDesbordaDejaElDiaAbierto)
+{
+    for (std::size_t caso = 0; caso < DIAS_DESBORDADOS.size(); ++caso) {
+        SCOPED_TRACE(caso);
+        pagar_solo(DIAS_DESBORDADOS[caso], "2026-03-14");
+        const std::string salida = salida_de([&] { arrancar("2026-03-15 08:00:00", {true}); });
+        EXPECT_EQ(salida, "Error al procesar cierre: El total del día es demasiado grande para registrarlo.\n");
+        ASSERT_EQ(dialogos.cajas.size(), 2u);
+        EXPECT_EQ(dialogos.cajas[1].tipo, Caja::Advertencia);
+        EXPECT_EQ(dialogos.cajas[1].texto, "No se encontraron ventas para ese día.");
+        EXPECT_TRUE(cierres().empty());
+        EXPECT_FALSE(fs::exists(reporte("2026-03-14")));
+    }
+}
+
 TEST_F(CierrePendiente, BaseInutilizableLlegaAlArranque)
 {
     const std::string archivo = rutas.BASE_DIR + "/archivo";

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <stdexcept>
@@ -190,37 +191,6 @@ TEST(DisenoDocumento, RenglonesDeProductoPasanDePagina)
     EXPECT_EQ(lugar(d, "P62  -  $1.00"), (Lugar{2, 750}));
 }
 
-TEST(DisenoDocumento, ResumenQueCaeriaEnElMargenPasaDePagina)
-{
-    // A page filled down to y 90: the summary lines that stay at or above
-    // 20 keep their places, the first one below goes to a new page.
-    DatosDocumento d = ticket(27);
-    d.descuento = 10;
-    Diseno diseno = disenar_documento_pedido(d, momento_fijo());
-    ASSERT_EQ(diseno.paginas.size(), 1u);
-    EXPECT_EQ(lugar(diseno, "Subtotal: $27.00"), (Lugar{0, 60}));
-    EXPECT_EQ(lugar(diseno, "Descuento (10%): -$2.70"), (Lugar{0, 40}));
-    EXPECT_EQ(lugar(diseno, "TOTAL: $24.30"), (Lugar{0, 20}));
-
-    d = precuenta(28);
-    d.observacion = "Sin hielo";
-    diseno = disenar_documento_pedido(d, momento_fijo());
-    ASSERT_EQ(diseno.paginas.size(), 2u);
-    EXPECT_EQ(lugar(diseno, "Subtotal: $28.00"), (Lugar{0, 60}));
-    EXPECT_EQ(lugar(diseno, "TOTAL: $28.00"), (Lugar{0, 40}));
-    EXPECT_EQ(lugar(diseno, "*** DOCUMENTO NO VÁLIDO COMO FACTURA ***"), (Lugar{1, 750}));
-    EXPECT_EQ(lugar(diseno, "Observación:"), (Lugar{1, 720}));
-    EXPECT_EQ(lugar(diseno, "Sin hielo"), (Lugar{1, 700}));
-
-    d.descuento = 5;
-    diseno = disenar_documento_pedido(d, momento_fijo());
-    EXPECT_EQ(lugar(diseno, "TOTAL: $26.60"), (Lugar{0, 20}));
-    EXPECT_EQ(lugar(diseno, "*** DOCUMENTO NO VÁLIDO COMO FACTURA ***"), (Lugar{1, 750}));
-
-    for (const PaginaDiseno& p : diseno.paginas)
-        for (const TextoColocado& t : p.textos) EXPECT_GE(t.y, 20) << t.texto;
-}
-
 TEST(DisenoDocumento, Observacion)
 {
     DatosDocumento d = ticket(1);
@@ -314,6 +284,56 @@ TEST_F(DocumentoEscrito, PrecuentaDeVariasPaginas)
     const PalabraLeida nota = palabra(leido.paginas[1], "hielo");
     EXPECT_NEAR(nota.base, 620, 0.05);
     EXPECT_DOUBLE_EQ(nota.tamano, 11);
+}
+
+// Where a line of text lies in the written file: the page and the baseline
+// of the words that read as it.
+Lugar lugar_leido(const PdfLeido& leido, const std::string& texto)
+{
+    for (std::size_t p = 0; p < leido.paginas.size(); ++p)
+        for (const PalabraLeida& w : leido.paginas[p].palabras)
+            if (renglon(leido.paginas[p], w.base) == texto) return {p, std::round(w.base)};
+    ADD_FAILURE() << "no está el renglón " << texto;
+    return {};
+}
+
+// A summary after a full page keeps every line that the page holds whole,
+// down to y 10; only the pre-bill notice at -10 goes to a new page.
+TEST_F(DocumentoEscrito, ResumenSoloPasaDePaginaLoQueNoCabeEntero)
+{
+    const std::string AVISO = "*** DOCUMENTO NO VÁLIDO COMO FACTURA ***";
+    const struct {
+        DatosDocumento datos;
+        int descuento;
+        std::vector<std::pair<std::string, Lugar>> lugares;
+        std::size_t paginas;
+    } casos[] = {
+        {ticket(27), 10,
+         {{"Subtotal: $27.00", {0, 60}}, {"Descuento (10%): -$2.70", {0, 40}}, {"TOTAL: $24.30", {0, 20}}}, 1},
+        {precuenta(28), 0, {{"Subtotal: $28.00", {0, 60}}, {"TOTAL: $28.00", {0, 40}}, {AVISO, {0, 10}}}, 1},
+        {precuenta(27), 10,
+         {{"Subtotal: $27.00", {0, 80}}, {"TOTAL: $24.30", {0, 40}}, {AVISO, {0, 10}}}, 1},
+        {precuenta(28), 5,
+         {{"Descuento (5%): -$1.40", {0, 40}}, {"TOTAL: $26.60", {0, 20}}, {AVISO, {1, 750}}}, 2},
+    };
+    for (const auto& caso : casos) {
+        DatosDocumento d = caso.datos;
+        d.descuento = caso.descuento;
+        SCOPED_TRACE(std::to_string(d.lineas.size()) + " renglones, descuento " + std::to_string(d.descuento));
+        const PdfLeido leido = leer_pdf(escribir(d));
+        ASSERT_EQ(leido.paginas.size(), caso.paginas);
+        for (const auto& [texto, donde] : caso.lugares) EXPECT_EQ(lugar_leido(leido, texto), donde) << texto;
+        for (const PaginaLeida& p : leido.paginas)
+            for (const PalabraLeida& w : p.palabras) EXPECT_GE(w.base - 0.207 * w.tamano, 0) << w.texto;
+    }
+
+    // An observation after the notice at 10 starts the next page.
+    DatosDocumento d = precuenta(28);
+    d.observacion = "Sin hielo";
+    const PdfLeido leido = leer_pdf(escribir(d));
+    EXPECT_EQ(lugar_leido(leido, AVISO), (Lugar{0, 10}));
+    EXPECT_EQ(lugar_leido(leido, "Observación:"), (Lugar{1, 750}));
+    EXPECT_EQ(lugar_leido(leido, "Sin hielo"), (Lugar{1, 730}));
 }
 
 TEST_F(DocumentoEscrito, MismoNombreEnElMismoSegundoReemplaza)

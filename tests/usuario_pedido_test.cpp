@@ -2,6 +2,7 @@
 #include <optional>
 
 #include <QCoreApplication>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -9,6 +10,7 @@
 #include <QTest>
 
 #include "soporte/accesible.h"
+#include "soporte/texto_visible.h"
 #include "ui/usuario/dialogo_descuento.h"
 #include "ui/usuario/dialogo_observacion.h"
 #include "ui/usuario/dialogo_pago.h"
@@ -100,6 +102,47 @@ TEST_F(UsuarioPedido, FilasConDosDecimalesBotonDeQuitarOCandado)
     auto* largo = filas[2]->findChild<QLabel*>("texto_linea");
     EXPECT_LE(largo->width(), 180);
     EXPECT_GT(largo->height(), 2 * largo->fontMetrics().height());
+}
+
+// A word wider than the row breaks inside itself, every part of it drawn:
+// the row grows by the lines it needs instead of cutting the word off.
+TEST_F(UsuarioPedido, PalabrasMasAnchasQueLaFilaTambienSeParten)
+{
+    const QString palabra = QString("Supercalifragilisticoespialidoso").repeated(2);
+    const QString nombres[] = {palabra, "Té " + palabra, palabra + " con " + palabra};
+    for (const QString& nombre : nombres) ventana->add_to_order(nombre.toStdString(), 1.0);
+    QCoreApplication::processEvents();
+
+    const auto filas = filas_pedido(*ventana);
+    for (std::size_t i = 0; i < filas.size(); ++i) {
+        SCOPED_TRACE(nombres[i].toStdString());
+        auto* etiqueta = filas[i]->findChild<QLabel*>("texto_linea");
+        EXPECT_EQ(etiqueta->text(), nombres[i] + "  -  $1.00");
+        EXPECT_EQ(etiqueta->width(), 180);
+        const int alto_renglon = etiqueta->fontMetrics().height();
+        const int renglones_palabra = (etiqueta->fontMetrics().horizontalAdvance(palabra) + 179) / 180;
+        EXPECT_GE(etiqueta->height(), renglones_palabra * alto_renglon);
+        EXPECT_GE(filas[i]->height(), etiqueta->height());
+
+        // Something is drawn on every line.
+        QImage imagen(etiqueta->size(), QImage::Format_RGB32);
+        imagen.fill(Qt::white);
+        etiqueta->render(&imagen, {}, {}, QWidget::RenderFlags());
+        for (int arriba = 0; arriba + alto_renglon <= imagen.height(); arriba += alto_renglon) {
+            bool tinta = false;
+            for (int y = arriba; y < arriba + alto_renglon && !tinta; ++y)
+                for (int x = 0; x < imagen.width() && !tinta; ++x) tinta = imagen.pixel(x, y) != qRgb(255, 255, 255);
+            EXPECT_TRUE(tinta) << "renglón desde y " << arriba;
+        }
+    }
+}
+
+TEST_F(UsuarioPedido, FilasMuestranElNombreComoEsta)
+{
+    for (const QString& nombre : NOMBRES_ENGANOSOS) ventana->add_to_order(nombre.toStdString(), 1.0);
+    const auto filas = filas_pedido(*ventana);
+    for (int i = 0; i < NOMBRES_ENGANOSOS.size(); ++i)
+        EXPECT_EQ(texto_visible(filas.at(i)->findChild<QLabel*>("texto_linea")), NOMBRES_ENGANOSOS[i] + "  -  $1.00");
 }
 
 TEST_F(UsuarioPedido, QuitarLaUltimaDeABADejaBAntesQueAEnLaLista)

@@ -12,10 +12,12 @@ namespace {
 
 // Every page's texts start here, below the top margin.
 constexpr double ARRIBA = 750;
-// A product or observation line is never drawn below this height, nor a
-// summary line below the bottom margin.
+// A product or observation line is never drawn below this height.
 constexpr double PIE_RENGLON = 80;
-constexpr double PIE_RESUMEN = 20;
+// A summary line keeps its place as long as the page holds it whole: the
+// descenders of Helvetica reach 0.207 of the size below the baseline.
+constexpr double TAMANO_RESUMEN = 12;
+constexpr double PIE_RESUMEN = 0.207 * TAMANO_RESUMEN;
 // The observation heading needs room for itself and a first line.
 constexpr double PIE_OBSERVACION = 120;
 
@@ -103,11 +105,11 @@ void poner_resumen(Maqueta& m, const DatosDocumento& datos)
     const double subtotal = subtotal_de(datos.lineas);
     const double valor_descuento = subtotal * (datos.descuento / 100.0);
     const double total = subtotal - valor_descuento;
-    // The summary follows the last product line; from the first of its
-    // lines that would fall into the bottom margin, it goes on a new page.
+    // The summary follows the last product line; only a line that would
+    // reach past the page's bottom edge goes to a new page.
     auto resumen = [&m](std::string texto, Letra letra, double paso) {
         m.pasar_pagina_si_baja_de(PIE_RESUMEN);
-        m.poner(std::move(texto), 50, letra, 12);
+        m.poner(std::move(texto), 50, letra, TAMANO_RESUMEN);
         m.y -= paso;
     };
     m.y -= 10;

@@ -184,12 +184,16 @@ void AdminWindow::construir_area_productos()
     capa->setContentsMargins(0, 0, 0, 0);
     capa->setSpacing(0);
 
-    btn_volver_ = new QPushButton("⬅ Volver", products_frame);
-    btn_volver_->setObjectName("btn_volver");
-    connect(btn_volver_, &QPushButton::clicked, this, [this] { volver_categorias(); });
-    capa->addSpacing(10);
-    capa->addWidget(btn_volver_, 0, Qt::AlignLeft);
-    capa->addSpacing(10);
+    // The space above and below the button goes with it: the search list
+    // hides both, and its header starts where the button would.
+    barra_volver_ = new QWidget(products_frame);
+    auto* barra = new QHBoxLayout(barra_volver_);
+    barra->setContentsMargins(0, 10, 0, 10);
+    auto* volver = new QPushButton("⬅ Volver", barra_volver_);
+    volver->setObjectName("btn_volver");
+    connect(volver, &QPushButton::clicked, this, [this] { volver_categorias(); });
+    barra->addWidget(volver, 0, Qt::AlignLeft);
+    capa->addWidget(barra_volver_);
 
     capa->addWidget(crear_encabezado_productos(products_frame));
 
@@ -261,7 +265,7 @@ void AdminWindow::mostrar_lista(Filas filas, bool con_volver)
     frame_seleccionado.reset();
     lista_->set_interactiva(con_volver);
     lista_->scrollToTop();
-    btn_volver_->setVisible(con_volver);
+    barra_volver_->setVisible(con_volver);
     categories_frame->hide();
     products_frame->show();
 }

@@ -117,7 +117,8 @@ private:
     Entorno& entorno_;
     const std::string cuenta_;
     QVBoxLayout* capa_sidebar_ = nullptr;
-    QPushButton* btn_volver_ = nullptr;
+    // "⬅ Volver" with the space above and below it.
+    QWidget* barra_volver_ = nullptr;
     ListaProductos* lista_ = nullptr;
     ModeloProductos* modelo_ = nullptr;
 };

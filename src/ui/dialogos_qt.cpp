@@ -2,37 +2,57 @@
 
 #include <QDesktopServices>
 #include <QInputDialog>
+#include <QLabel>
 #include <QMessageBox>
 #include <QUrl>
 
+#include "ui/tema.h"
+
+namespace {
+
+// Texts hold stored names, clients and errors from outside: they are shown
+// as written, never read as markup.
+QMessageBox::StandardButton mostrar(QWidget* padre, QMessageBox::Icon icono, const QString& titulo,
+                                    const QString& texto, QMessageBox::StandardButtons botones)
+{
+    QMessageBox caja(icono, titulo, texto, botones, padre);
+    caja.setTextFormat(Qt::PlainText);
+    return static_cast<QMessageBox::StandardButton>(caja.exec());
+}
+
+}  // namespace
+
 void DialogosQt::informacion(QWidget* padre, const QString& titulo, const QString& texto)
 {
-    QMessageBox::information(padre, titulo, texto);
+    mostrar(padre, QMessageBox::Information, titulo, texto, QMessageBox::Ok);
 }
 
 void DialogosQt::advertencia(QWidget* padre, const QString& titulo, const QString& texto)
 {
-    QMessageBox::warning(padre, titulo, texto);
+    mostrar(padre, QMessageBox::Warning, titulo, texto, QMessageBox::Ok);
 }
 
 void DialogosQt::error(QWidget* padre, const QString& titulo, const QString& texto)
 {
-    QMessageBox::critical(padre, titulo, texto);
+    mostrar(padre, QMessageBox::Critical, titulo, texto, QMessageBox::Ok);
 }
 
 bool DialogosQt::pregunta(QWidget* padre, const QString& titulo, const QString& texto)
 {
-    return QMessageBox::question(padre, titulo, texto, QMessageBox::Yes | QMessageBox::No)
+    return mostrar(padre, QMessageBox::Question, titulo, texto, QMessageBox::Yes | QMessageBox::No)
         == QMessageBox::Yes;
 }
 
 std::optional<QString> DialogosQt::pedir_texto(QWidget* padre, const QString& titulo,
                                                const QString& etiqueta)
 {
-    bool aceptado = false;
-    QString texto = QInputDialog::getText(padre, titulo, etiqueta, QLineEdit::Normal, QString(), &aceptado);
-    if (!aceptado) return std::nullopt;
-    return texto;
+    QInputDialog dialogo(padre);
+    dialogo.setWindowTitle(titulo);
+    // The label names its field, so it reads shortcuts as well as markup.
+    dialogo.setLabelText(sin_atajos(etiqueta));
+    dialogo.findChild<QLabel*>()->setTextFormat(Qt::PlainText);
+    if (dialogo.exec() != QDialog::Accepted) return std::nullopt;
+    return dialogo.textValue();
 }
 
 bool AbridorQt::abrir(const std::string& ruta)

@@ -56,7 +56,12 @@ void colorear_boton(QAbstractButton* boton, const QString& fondo, const QString&
     boton->setStyleSheet(estilo_boton(fondo, hover, texto));
 }
 
+QString sin_atajos(const QString& texto)
+{
+    return QString(texto).replace("&", "&&");
+}
+
 QString texto_de_boton(const std::string& texto)
 {
-    return QString::fromStdString(texto).replace("&", "&&");
+    return sin_atajos(QString::fromStdString(texto));
 }

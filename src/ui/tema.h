@@ -19,8 +19,12 @@ void aplicar_tema_oscuro(QApplication& app);
 // optional text colour. An empty hover keeps the fill on hover.
 QString estilo_boton(const QString& fondo, const QString& hover = {}, const QString& texto = {});
 
-// A button's text made from data (a product or category name): an "&" in it
-// is shown, not taken as a keyboard shortcut.
+// Data (a stored name, a client) for a widget that reads keyboard shortcuts
+// from its text (a button, a menu entry, a label with a buddy): an "&" in
+// it is shown, not taken as a shortcut.
+QString sin_atajos(const QString& texto);
+
+// A button's text made from a product or category name, through sin_atajos.
 QString texto_de_boton(const std::string& texto);
 
 // Applies estilo_boton to the button.

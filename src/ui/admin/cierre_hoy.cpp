@@ -28,6 +28,11 @@ void ejecutar_cierre_hoy(Entorno& entorno, QWidget* ventana, const Consulta& con
         dialogos.error(ventana, QStringLiteral("Error"), con_motivo("No se pudieron leer los pagos del día:\n", e));
         return;
     }
+    if (!totales_finitos(datos)) {
+        dialogos.error(ventana, QStringLiteral("Error"),
+                       QStringLiteral("No se pudo cerrar la caja:\n") + QString::fromUtf8(TOTAL_DIA_DESBORDADO));
+        return;
+    }
     // Only a total of exactly 0 is refused: a negative day is still closed.
     if (datos.total == 0) {
         dialogos.informacion(ventana, QStringLiteral("Cierre"),

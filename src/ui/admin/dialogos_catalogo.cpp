@@ -18,12 +18,14 @@
 #include "ui/admin/sql_catalogo.h"
 #include "ui/admin/ventana_emergente.h"
 #include "ui/atrapar_errores.h"
+#include "ui/etiqueta_ajustada.h"
 #include "ui/tema.h"
 #include "ui/validador_tecleo.h"
 
 namespace {
 
 constexpr int ANCHO_CAMPO = 250;
+constexpr int RENGLONES_ETIQUETA = 4;
 
 QString qtexto(const std::string& s) { return QString::fromStdString(s); }
 
@@ -40,15 +42,17 @@ EleccionPartida partir_para_borrar(const std::string& eleccion)
 // A pop-up's contents, stacked from the top and centred as they are added.
 class Armado {
 public:
-    explicit Armado(QWidget* ventana) : ventana_(ventana), capa_(new QVBoxLayout(ventana))
-    {
-        capa_->setAlignment(Qt::AlignTop);
-    }
+    // The stretch below the contents keeps them at the top; each element
+    // takes the height it needs at the pop-up's width.
+    explicit Armado(QWidget* ventana) : ventana_(ventana), capa_(new QVBoxLayout(ventana)) { capa_->addStretch(); }
 
     QLabel* etiqueta(const QString& texto, int arriba = 0, int abajo = 0)
     {
-        auto* e = new QLabel(texto, ventana_);
+        auto* e = new EtiquetaAjustada(texto, ventana_);
         e->setAlignment(Qt::AlignCenter);
+        // A long name wraps and, past a few lines, ends in "…": the pop-up
+        // keeps its size, with its field and button in view.
+        e->limitar_renglones(RENGLONES_ETIQUETA);
         agregar(e, arriba, abajo);
         return e;
     }
@@ -92,9 +96,10 @@ public:
 private:
     void agregar(QWidget* w, int arriba = 0, int abajo = 0)
     {
-        capa_->addSpacing(arriba);
-        capa_->addWidget(w, 0, Qt::AlignHCenter);
-        capa_->addSpacing(abajo);
+        const int debajo = capa_->count() - 1;
+        capa_->insertSpacing(debajo, arriba);
+        capa_->insertWidget(debajo + 1, w, 0, Qt::AlignHCenter);
+        capa_->insertSpacing(debajo + 2, abajo);
     }
 
     QWidget* ventana_;

@@ -9,6 +9,7 @@
 #include "core/sectores.h"
 #include "ui/atrapar_errores.h"
 #include "ui/lienzo_mesas.h"
+#include "ui/tema.h"
 
 namespace {
 
@@ -106,7 +107,7 @@ void MapaMesas::abrir_menu_mesa(const QPoint& global_pos, const QString& numero,
 {
     if (estado != "ocupada") return;
     mesa_menu_->clear();
-    mesa_menu_->addAction("GESTIONAR MESA " + numero)->setEnabled(false);
+    mesa_menu_->addAction("GESTIONAR MESA " + sin_atajos(numero))->setEnabled(false);
     mesa_menu_->addSeparator();
     anadir_entrada("➕ Ver / Agregar Pedido", acciones.ver_agregar, numero);
     anadir_entrada("🧾 Emitir Precuenta", acciones.emitir_precuenta, numero);

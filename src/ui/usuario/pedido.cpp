@@ -9,6 +9,7 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 
+#include "ui/etiqueta_ajustada.h"
 #include "ui/tema.h"
 #include "ui/usuario.h"
 #include "ui/usuario/dialogo_descuento.h"
@@ -30,10 +31,8 @@ void UsuarioWindow::add_to_order(const std::string& name, double price, bool car
     auto* contenido = new QHBoxLayout(fila);
     contenido->setContentsMargins(0, 0, 5, 0);
 
-    auto* etiqueta = new QLabel(QString::fromStdString(texto_linea(name, price)), fila);
+    auto* etiqueta = new EtiquetaAjustada(QString::fromStdString(texto_linea(name, price)), fila);
     etiqueta->setObjectName("texto_linea");
-    etiqueta->setTextFormat(Qt::PlainText);
-    etiqueta->setWordWrap(true);
     // Wraps at a fixed width; the free width of the row stays to its right.
     etiqueta->setFixedWidth(ANCHO_TEXTO_FILA);
     contenido->addWidget(etiqueta);
