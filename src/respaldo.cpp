@@ -53,8 +53,8 @@ private:
 };
 
 // The copy under its temporary name. Unless it was put in place, it goes
-// away with its journal: a process killed half-way leaves one behind, which
-// the next copy of the same second replaces.
+// away: only a process killed half-way leaves one behind, which the next
+// copy of the same second replaces.
 class CopiaTemporal {
 public:
     explicit CopiaTemporal(fs::path ruta) : ruta_(std::move(ruta)) { quitar(); }
@@ -86,7 +86,6 @@ private:
     {
         std::error_code ec;
         fs::remove(ruta_, ec);
-        fs::remove(ruta_.string() + "-journal", ec);
     }
 
     fs::path ruta_;
@@ -97,6 +96,10 @@ void copiar_y_verificar(const std::string& origen, const std::string& destino)
 {
     Conexion fuente(origen);
     Conexion copia(destino);
+    // Until it is checked and renamed the copy is a scratch file, thrown
+    // away whole when anything fails: a journal of its own would only
+    // double what is written.
+    copia.ejecutar("PRAGMA journal_mode = OFF");
     Copia(copia, fuente).copiar_todo();
     const Filas verificacion = copia.ejecutar("PRAGMA quick_check");
     if (verificacion != Filas{{std::string("ok")}})
