@@ -110,9 +110,11 @@ void copiar_y_verificar(const std::string& origen, const std::string& destino)
 std::vector<fs::path> respaldos_en(const std::string& carpeta, std::error_code& ec)
 {
     std::vector<fs::path> respaldos;
-    for (fs::directory_iterator it(carpeta, ec), fin; !ec && it != fin; it.increment(ec))
-        if (it->is_regular_file() && es_nombre_respaldo(it->path().filename().string()))
+    for (fs::directory_iterator it(carpeta, ec), fin; !ec && it != fin; it.increment(ec)) {
+        std::error_code tipo;
+        if (it->is_regular_file(tipo) && es_nombre_respaldo(it->path().filename().string()))
             respaldos.push_back(it->path());
+    }
     std::sort(respaldos.begin(), respaldos.end());
     return respaldos;
 }
