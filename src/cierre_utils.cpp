@@ -26,6 +26,7 @@ Rutas Rutas::desde_base(const std::string& base)
     r.CIERRE_DIR = (b / "cierre").string();
     r.TICKETS_DIR = (b / "tickets").string();
     r.PRECUENTAS_DIR = (b / "precuentas").string();
+    r.RESPALDOS_DIR = (b / "respaldos").string();
     r.CONFIG_PATH = (b / "cafeteria.ini").string();
     return r;
 }

@@ -23,6 +23,9 @@ struct Rutas {
     std::string CIERRE_DIR;
     std::string TICKETS_DIR;
     std::string PRECUENTAS_DIR;
+    // Where the database is copied after every closing, unless the settings
+    // file names another folder.
+    std::string RESPALDOS_DIR;
     // The installation's settings file (initial password).
     std::string CONFIG_PATH;
 

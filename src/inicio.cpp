@@ -6,6 +6,7 @@
 #include <QMessageBox>
 #include <QTranslator>
 
+#include "respaldo.h"
 #include "ui/admin.h"
 #include "ui/dialogos_qt.h"
 #include "ui/tema.h"
@@ -50,6 +51,13 @@ void cargar_traduccion(QApplication& app, QTranslator& traductor)
         }
 }
 
+// A damaged file comes with the backup to put back, when there is one.
+QString no_se_pudo_preparar(const Rutas& rutas, const std::exception& e)
+{
+    return QString::fromUtf8(std::string("No se pudo preparar la base de datos:\n") + e.what() +
+                             como_restaurar(rutas, e));
+}
+
 }  // namespace
 
 QWidget* iniciar_app(Entorno& entorno, const std::string& rol, const std::string& cuenta)
@@ -80,14 +88,14 @@ bool Arranque::iniciar()
         try {
             ofrecer_cierre_pendiente(entorno_, &raiz);
         } catch (const std::exception& e) {
-            entorno_.dialogos.error(&raiz, "Error", QString("No se pudo preparar la base de datos:\n") + e.what());
+            entorno_.dialogos.error(&raiz, "Error", no_se_pudo_preparar(entorno_.rutas, e));
             return false;
         }
     }
     try {
         login_ = new LoginWindow(entorno_, [this](const std::string& rol) { on_login_success(rol); });
     } catch (const std::exception& e) {
-        entorno_.dialogos.error(nullptr, "Error", QString("No se pudo preparar la base de datos:\n") + e.what());
+        entorno_.dialogos.error(nullptr, "Error", no_se_pudo_preparar(entorno_.rutas, e));
         return false;
     }
     QApplication::setQuitOnLastWindowClosed(true);

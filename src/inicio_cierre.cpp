@@ -9,6 +9,7 @@
 #include <QString>
 
 #include "inicio.h"
+#include "respaldo_tras_cierre.h"
 
 bool procesar_cierre(const Rutas& rutas, const Reloj& reloj, const std::string& fecha)
 {
@@ -35,10 +36,12 @@ void ofrecer_cierre_pendiente(Entorno& entorno, QWidget* raiz)
                                    QStringLiteral("El día %1 no fue cerrado.\n¿Desea generar el reporte ahora?")
                                        .arg(texto_dia)))
         return;
-    if (procesar_cierre(entorno.rutas, entorno.reloj, *dia))
+    if (procesar_cierre(entorno.rutas, entorno.reloj, *dia)) {
         entorno.dialogos.informacion(raiz, QStringLiteral("Éxito"),
                                      QStringLiteral("Cierre de %1 generado correctamente.").arg(texto_dia));
-    else
+        respaldar_tras_cierre(entorno, raiz);
+    } else {
         entorno.dialogos.advertencia(raiz, QStringLiteral("Atención"),
                                      QStringLiteral("No se encontraron ventas para ese día."));
+    }
 }

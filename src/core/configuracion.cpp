@@ -1,6 +1,8 @@
 #include "core/configuracion.h"
 
+#include <charconv>
 #include <fstream>
+#include <stdexcept>
 
 namespace {
 
@@ -14,7 +16,7 @@ std::string sin_espacios(const std::string& s)
 
 }  // namespace
 
-std::optional<std::string> leer_contrasena_inicial(const std::string& ruta_config)
+std::optional<std::string> leer_ajuste(const std::string& ruta_config, const std::string& clave)
 {
     std::ifstream archivo(ruta_config);
     std::string linea;
@@ -22,10 +24,33 @@ std::optional<std::string> leer_contrasena_inicial(const std::string& ruta_confi
         linea = sin_espacios(linea);
         if (linea.empty() || linea[0] == '#') continue;
         const auto igual = linea.find('=');
-        if (igual == std::string::npos || sin_espacios(linea.substr(0, igual)) != "contrasena_inicial") continue;
+        if (igual == std::string::npos || sin_espacios(linea.substr(0, igual)) != clave) continue;
         std::string valor = sin_espacios(linea.substr(igual + 1));
         if (valor.empty()) return std::nullopt;
         return valor;
     }
     return std::nullopt;
+}
+
+std::optional<std::string> leer_contrasena_inicial(const std::string& ruta_config)
+{
+    return leer_ajuste(ruta_config, "contrasena_inicial");
+}
+
+std::optional<std::string> leer_carpeta_respaldos(const std::string& ruta_config)
+{
+    return leer_ajuste(ruta_config, "carpeta_respaldos");
+}
+
+int leer_respaldos_conservar(const std::string& ruta_config)
+{
+    const auto valor = leer_ajuste(ruta_config, "respaldos_conservar");
+    if (!valor) return RESPALDOS_CONSERVAR_POR_DEFECTO;
+    int n = 0;
+    const char* fin = valor->data() + valor->size();
+    const auto [resto, error] = std::from_chars(valor->data(), fin, n);
+    if (error != std::errc{} || resto != fin || n < 1)
+        throw std::runtime_error("respaldos_conservar debe ser un número entero mayor que cero, no \"" + *valor +
+                                 "\" (" + ruta_config + ")");
+    return n;
 }

@@ -4,6 +4,20 @@
 #include <optional>
 #include <string>
 
-// The initial password of the accounts the program creates; nothing when the
-// file, the key or its value is missing.
+// The value of `clave`, without the blanks around it; nothing when the file,
+// the key or its value is missing.
+std::optional<std::string> leer_ajuste(const std::string& ruta_config, const std::string& clave);
+
+// The initial password of the accounts the program creates.
 std::optional<std::string> leer_contrasena_inicial(const std::string& ruta_config);
+
+// The backup folder as the file names it (absolute, or relative to the
+// base folder); nothing when the file does not name one.
+std::optional<std::string> leer_carpeta_respaldos(const std::string& ruta_config);
+
+constexpr int RESPALDOS_CONSERVAR_POR_DEFECTO = 30;
+
+// How many backups are kept. A value that is not a whole number from 1 up
+// throws std::runtime_error saying so: a mistyped setting must not quietly
+// keep no backups, nor every one of them.
+int leer_respaldos_conservar(const std::string& ruta_config);

@@ -6,6 +6,7 @@
 
 #include "cierre_sql.h"
 #include "core/dinero.h"
+#include "respaldo_tras_cierre.h"
 
 namespace {
 
@@ -62,4 +63,5 @@ void ejecutar_cierre_hoy(Entorno& entorno, QWidget* ventana, const Consulta& con
     dialogos.informacion(ventana, QStringLiteral("Cierre Exitoso"),
                          QString::fromStdString("Cierre actualizado y guardado en:\n" + ruta +
                                                 "\nTotal: $" + texto_dinero(datos.total)));
+    respaldar_tras_cierre(entorno, ventana);
 }

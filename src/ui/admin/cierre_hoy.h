@@ -1,6 +1,7 @@
 #pragma once
 // The administrator's "💰 CERRAR CAJA": closes today's takings into the
-// report, opens it, records the closing and tells the result.
+// report, opens it, records the closing, tells the result and then backs
+// the database up.
 
 #include <functional>
 #include <string>
