@@ -4,8 +4,10 @@
 // the program shows, prints, stores or reads may follow it.
 
 #include <clocale>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 #include <string>
 
 #include <QLabel>
@@ -15,7 +17,6 @@
 
 #include "admin_ventana_prueba.h"
 #include "cierre_soporte.h"
-#include "core/diseno.h"
 #include "lector_pdf.h"
 #include "ui/admin/cierre_hoy.h"
 #include "venta_ayuda.h"
@@ -180,8 +181,16 @@ TEST_F(CatalogoBajoComa, ListaYDialogoDePrecioConPunto)
     EXPECT_EQ(real(sql("SELECT precio FROM productos").at(0).at(0)), 1234.75);
 }
 
-// The store's own conversions between REAL values and text.
+// The store's own conversions between REAL values and text. A text reads as
+// strtod and strtoll read it in the C locale: its leading number, the
+// nearest end of the range beyond it, 0 when there is none.
 using ValoresBajoComa = BajoComa<::testing::Test>;
+
+struct CasoTexto {
+    const char* texto;
+    double real;
+    long long entero;
+};
 
 TEST_F(ValoresBajoComa, RealYTextoConPunto)
 {
@@ -189,12 +198,25 @@ TEST_F(ValoresBajoComa, RealYTextoConPunto)
     EXPECT_EQ(texto(Valor{1234567.25}), "1234567.25");
     EXPECT_EQ(texto(Valor{0.1}), "0.1");
     EXPECT_EQ(texto(Valor{1e20}), "1e+20");
-    EXPECT_EQ(real(Valor{std::string("2.5")}), 2.5);
-    EXPECT_EQ(real(Valor{std::string(" -7.25 kg")}), -7.25);
-    EXPECT_EQ(real(Valor{std::string("1e3")}), 1000.0);
-    EXPECT_EQ(real(Valor{std::string("2,5")}), 2.0);
-    EXPECT_EQ(real(Valor{std::string("nada")}), 0.0);
-    EXPECT_EQ(entero(Valor{std::string("42.9")}), 42);
+
+    constexpr long long MAXIMO = std::numeric_limits<long long>::max();
+    const CasoTexto casos[] = {
+        {"2.5", 2.5, 2},
+        {" -7.25 kg", -7.25, -7},
+        {"1e3", 1000.0, 1},
+        {"2,5", 2.0, 2},
+        {"nada", 0.0, 0},
+        {"+-5", 0.0, 0},
+        {"1e999", HUGE_VAL, 1},
+        {"-1e999", -HUGE_VAL, -1},
+        {"1e-999", 0.0, 1},
+        {"99999999999999999999", 1e20, MAXIMO},
+        {"-9223372036854775808", -9223372036854775808.0, -MAXIMO - 1},
+    };
+    for (const CasoTexto& c : casos) {
+        EXPECT_EQ(real(Valor{std::string(c.texto)}), c.real) << c.texto;
+        EXPECT_EQ(entero(Valor{std::string(c.texto)}), c.entero) << c.texto;
+    }
 }
 
 }  // namespace

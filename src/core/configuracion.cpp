@@ -2,6 +2,8 @@
 
 #include <fstream>
 
+#include "core/ruta_utf8.h"
+
 namespace {
 
 std::string sin_espacios(const std::string& s)
@@ -16,7 +18,7 @@ std::string sin_espacios(const std::string& s)
 
 std::optional<std::string> leer_contrasena_inicial(const std::string& ruta_config)
 {
-    std::ifstream archivo(ruta_config);
+    std::ifstream archivo(ruta_utf8(ruta_config));
     std::string linea;
     while (std::getline(archivo, linea)) {
         linea = sin_espacios(linea);
