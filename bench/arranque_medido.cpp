@@ -77,7 +77,7 @@ int main(int argc, char** argv)
     const std::string modo = argc > 1 ? argv[1] : "inicio";
     QApplication app(argc, argv);
     aplicar_tema_oscuro(app);
-    EntornoCallado entorno(rutas_instalacion());
+    EntornoCallado entorno(Rutas::desde_base(obtener_base_path().value()));
 
     if (modo == "vacio") {
         QWidget w;

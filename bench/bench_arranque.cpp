@@ -22,6 +22,7 @@
 #include <string>
 #include <vector>
 
+#include <QCoreApplication>
 #include <QtGlobal>
 
 #include "cierre_utils.h"
@@ -35,7 +36,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-fs::path hijo_original() { return fs::path(obtener_base_path()) / "arranque_medido"; }
+fs::path hijo_original() { return fs::path(obtener_base_path().value()) / "arranque_medido"; }
 
 // A base folder holding a copy of the child and the installation setting.
 fs::path preparar_base(const fs::path& base)
@@ -157,6 +158,7 @@ void registrar_todo()
 int main(int argc, char** argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QCoreApplication app(argc, argv);  // tells obtener_base_path where this program is
     registrar_todo();
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

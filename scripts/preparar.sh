@@ -7,6 +7,7 @@ paquetes=(
   libsqlite3-dev libhpdf-dev libsodium-dev
   libpoppler-cpp-dev libgtest-dev libgmock-dev libbenchmark-dev
   fonts-noto-color-emoji fonts-liberation2
+  locales  # the definitions from which the comma-locale tests build es_AR.UTF-8
 )
 faltan=()
 for p in "${paquetes[@]}"; do

@@ -4,45 +4,44 @@
 #include <stdexcept>
 #include <system_error>
 
+#include <QCoreApplication>
+#include <QDir>
+
+#include "core/ruta_utf8.h"
+
 namespace fs = std::filesystem;
 
-std::string obtener_base_path()
+std::optional<std::string> obtener_base_path()
 {
-    // /proc/self/exe names the executable itself, whatever the working
-    // directory or the way the program was started.
-    std::error_code ec;
-    fs::path exe = fs::read_symlink("/proc/self/exe", ec);
-    if (ec) return fs::current_path().string();
-    return exe.parent_path().string();
+    // The toolkit asks each system for the executable itself, whatever the
+    // working directory or the way the program was started.
+    const QString carpeta = QCoreApplication::applicationDirPath();
+    if (carpeta.isEmpty()) return std::nullopt;
+    return QDir::toNativeSeparators(carpeta).toStdString();
 }
 
 Rutas Rutas::desde_base(const std::string& base)
 {
-    const fs::path b(base);
+    const fs::path b = ruta_utf8(base);
     Rutas r;
-    r.BASE_DIR = b.string();
-    r.DB_DIR = (b / "db").string();
-    r.DB_PATH = (b / "db" / "sistema.db").string();
-    r.CIERRE_DIR = (b / "cierre").string();
-    r.TICKETS_DIR = (b / "tickets").string();
-    r.PRECUENTAS_DIR = (b / "precuentas").string();
-    r.RESPALDOS_DIR = (b / "respaldos").string();
-    r.CONFIG_PATH = (b / "cafeteria.ini").string();
+    r.BASE_DIR = texto_ruta(b);
+    r.DB_DIR = texto_ruta(b / "db");
+    r.DB_PATH = texto_ruta(b / "db" / "sistema.db");
+    r.CIERRE_DIR = texto_ruta(b / "cierre");
+    r.TICKETS_DIR = texto_ruta(b / "tickets");
+    r.PRECUENTAS_DIR = texto_ruta(b / "precuentas");
+    r.RESPALDOS_DIR = texto_ruta(b / "respaldos");
+    r.CONFIG_PATH = texto_ruta(b / "cafeteria.ini");
     return r;
-}
-
-const Rutas& rutas_instalacion()
-{
-    static const Rutas rutas = Rutas::desde_base(obtener_base_path());
-    return rutas;
 }
 
 void crear_carpeta(const std::string& ruta)
 {
+    const fs::path carpeta = ruta_utf8(ruta);
     std::error_code ec;
-    fs::create_directories(ruta, ec);
+    fs::create_directories(carpeta, ec);
     if (ec) throw std::runtime_error("No se pudo crear la carpeta " + ruta + ": " + ec.message());
-    if (!fs::is_directory(ruta))
+    if (!fs::is_directory(carpeta))
         throw std::runtime_error("No se pudo crear la carpeta " + ruta + ": existe un archivo con ese nombre");
 }
 

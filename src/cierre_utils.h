@@ -11,11 +11,13 @@
 #include "core/reloj.h"
 #include "store.h"
 
-// The executable's folder; independent of the working directory.
-std::string obtener_base_path();
+// The executable's folder (UTF-8, the system's separators), independent of
+// the working directory; nothing when the system cannot tell. Needs the
+// application object.
+std::optional<std::string> obtener_base_path();
 
-// Every path the program uses, derived from one base folder. The program
-// builds it from obtener_base_path(); tests from a temporary folder.
+// Every path the program uses (UTF-8), derived from one base folder. The
+// program builds it from obtener_base_path(); tests from a temporary folder.
 struct Rutas {
     std::string BASE_DIR;
     std::string DB_DIR;
@@ -31,9 +33,6 @@ struct Rutas {
 
     static Rutas desde_base(const std::string& base);
 };
-
-// The program's own paths, computed once.
-const Rutas& rutas_instalacion();
 
 // Creates the folder with any missing parent; an existing folder is fine.
 // Throws std::runtime_error with the system's reason on failure.

@@ -130,7 +130,14 @@ int ejecutar_programa(int argc, char** argv)
     RelojSistema reloj;
     DialogosQt dialogos;
     AbridorQt abridor;
-    Entorno entorno{rutas_instalacion(), reloj, dialogos, abridor};
+    // Never the working directory instead: the data would be created
+    // wherever the program happened to be started.
+    const std::optional<std::string> base = obtener_base_path();
+    if (!base) {
+        dialogos.error(nullptr, "Error", "No se pudo encontrar la carpeta del programa.");
+        return 0;
+    }
+    Entorno entorno{Rutas::desde_base(*base), reloj, dialogos, abridor};
     Arranque arranque(entorno);
     if (arranque.iniciar()) app.exec();
     return 0;

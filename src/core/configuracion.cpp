@@ -4,6 +4,8 @@
 #include <fstream>
 #include <stdexcept>
 
+#include "core/ruta_utf8.h"
+
 namespace {
 
 std::string sin_espacios(const std::string& s)
@@ -18,7 +20,7 @@ std::string sin_espacios(const std::string& s)
 
 std::optional<std::string> leer_ajuste(const std::string& ruta_config, const std::string& clave)
 {
-    std::ifstream archivo(ruta_config);
+    std::ifstream archivo(ruta_utf8(ruta_config));
     std::string linea;
     while (std::getline(archivo, linea)) {
         linea = sin_espacios(linea);

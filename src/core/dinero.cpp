@@ -2,7 +2,6 @@
 
 #include <charconv>
 #include <cmath>
-#include <cstdio>
 
 std::string texto_dinero(double monto)
 {
@@ -22,9 +21,11 @@ std::string texto_dinero(double monto)
 
 std::string dos_decimales(double monto)
 {
+    // Not printf: its decimal mark follows the C library's locale, which the
+    // toolkit sets to the system's (a comma on a Spanish machine). 512 holds
+    // the longest double with two decimals (313 characters).
     char buf[512];
-    std::snprintf(buf, sizeof buf, "%.2f", monto);
-    return buf;
+    return std::string(buf, std::to_chars(buf, buf + sizeof buf, monto, std::chars_format::fixed, 2).ptr);
 }
 
 std::string con_miles(double monto)

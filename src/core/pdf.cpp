@@ -2,7 +2,6 @@
 
 #include <cerrno>
 #include <cstdio>
-#include <filesystem>
 #include <fstream>
 #include <stdexcept>
 #include <system_error>
@@ -10,6 +9,8 @@
 
 #include <QList>
 #include <QString>
+
+#include "core/ruta_utf8.h"
 
 namespace {
 
@@ -67,12 +68,6 @@ std::string motivo_sistema(int codigo)
 std::runtime_error error_guardar(const std::string& ruta, int codigo)
 {
     return std::runtime_error("No se pudo guardar el archivo " + ruta + ": " + motivo_sistema(codigo));
-}
-
-// The path as the system must see it: the text is UTF-8 on every platform.
-std::filesystem::path ruta_utf8(const std::string& ruta)
-{
-    return std::filesystem::path(std::u8string(ruta.begin(), ruta.end()));
 }
 
 }  // namespace

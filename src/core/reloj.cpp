@@ -1,10 +1,19 @@
 #include "core/reloj.h"
 
+#include <stdexcept>
+
 std::tm RelojSistema::ahora() const
 {
-    std::time_t t = std::time(nullptr);
+    const std::time_t t = std::time(nullptr);
     std::tm local{};
-    localtime_r(&t, &local);
+    // std::localtime shares one buffer between callers; each system has its
+    // own re-entrant form.
+#ifdef _WIN32
+    const bool leida = localtime_s(&local, &t) == 0;
+#else
+    const bool leida = localtime_r(&t, &local) != nullptr;
+#endif
+    if (!leida) throw std::runtime_error("No se pudo leer la hora local del sistema.");
     return local;
 }
 
