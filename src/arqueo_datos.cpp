@@ -9,6 +9,7 @@
 #include "cierre_sql.h"
 #include "core/centavos.h"
 #include "core/reporte_arqueo.h"
+#include "core/ruta_utf8.h"
 
 namespace {
 
@@ -113,7 +114,7 @@ ArqueoGuardado registrar_arqueo(const Rutas& rutas, const Reloj& reloj, long lon
         t.confirmar();
     } catch (const std::exception&) {
         std::error_code ignorado;  // the commit's own failure is the one to tell
-        std::filesystem::remove(ruta, ignorado);
+        std::filesystem::remove(ruta_utf8(ruta), ignorado);
         throw;
     }
     return {std::move(a), ruta};

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "core/configuracion.h"
+#include "core/ruta_utf8.h"
 #include "store.h"
 
 namespace fs = std::filesystem;
@@ -65,7 +66,7 @@ public:
     CopiaTemporal(const CopiaTemporal&) = delete;
     CopiaTemporal& operator=(const CopiaTemporal&) = delete;
 
-    std::string ruta() const { return ruta_.string(); }
+    std::string ruta() const { return texto_ruta(ruta_); }
 
     void colocar(const fs::path& destino)
     {
@@ -74,7 +75,7 @@ public:
         // within the same second replaces that second's copy.
         if (fs::exists(destino, ec)) fs::remove(destino, ec);
         if (!ec) fs::rename(ruta_, destino, ec);
-        if (ec) throw std::runtime_error("No se pudo guardar " + destino.string() + ": " + ec.message());
+        if (ec) throw std::runtime_error("No se pudo guardar " + texto_ruta(destino) + ": " + ec.message());
         colocada_ = true;
     }
 
@@ -110,9 +111,9 @@ void copiar_y_verificar(const std::string& origen, const std::string& destino)
 std::vector<fs::path> respaldos_en(const std::string& carpeta, std::error_code& ec)
 {
     std::vector<fs::path> respaldos;
-    for (fs::directory_iterator it(carpeta, ec), fin; !ec && it != fin; it.increment(ec)) {
+    for (fs::directory_iterator it(ruta_utf8(carpeta), ec), fin; !ec && it != fin; it.increment(ec)) {
         std::error_code tipo;
-        if (it->is_regular_file(tipo) && es_nombre_respaldo(it->path().filename().string()))
+        if (it->is_regular_file(tipo) && es_nombre_respaldo(texto_ruta(it->path().filename())))
             respaldos.push_back(it->path());
     }
     std::sort(respaldos.begin(), respaldos.end());
@@ -141,7 +142,7 @@ std::optional<std::string> respaldo_mas_reciente(const std::string& carpeta)
     std::error_code ec;
     const std::vector<fs::path> respaldos = respaldos_en(carpeta, ec);
     if (ec || respaldos.empty()) return std::nullopt;
-    return respaldos.back().string();
+    return texto_ruta(respaldos.back());
 }
 
 }  // namespace
@@ -157,14 +158,16 @@ std::string crear_respaldo(const std::string& db_path, const std::string& carpet
                            int conservar)
 {
     // Opening a missing file would create an empty database and copy that.
-    if (!fs::is_regular_file(db_path)) throw std::runtime_error("No se encontró la base de datos " + db_path);
+    if (!fs::is_regular_file(ruta_utf8(db_path))) throw std::runtime_error("No se encontró la base de datos " + db_path);
     crear_carpeta(carpeta);
-    const fs::path destino = fs::path(carpeta) / nombre_respaldo(momento);
-    CopiaTemporal temporal(destino.string() + SUFIJO_INCOMPLETO);
+    const fs::path destino = ruta_utf8(carpeta) / nombre_respaldo(momento);
+    fs::path incompleta = destino;
+    incompleta += SUFIJO_INCOMPLETO;
+    CopiaTemporal temporal(incompleta);
     copiar_y_verificar(db_path, temporal.ruta());
     temporal.colocar(destino);
-    rotar_respaldos(carpeta, conservar, destino.string());
-    return destino.string();
+    rotar_respaldos(carpeta, conservar, texto_ruta(destino));
+    return texto_ruta(destino);
 }
 
 std::string carpeta_respaldos(const Rutas& rutas)
@@ -172,7 +175,7 @@ std::string carpeta_respaldos(const Rutas& rutas)
     const auto nombrada = leer_carpeta_respaldos(rutas.CONFIG_PATH);
     if (!nombrada) return rutas.RESPALDOS_DIR;
     // An absolute path replaces the base folder.
-    return (fs::path(rutas.BASE_DIR) / *nombrada).string();
+    return texto_ruta(ruta_utf8(rutas.BASE_DIR) / ruta_utf8(*nombrada));
 }
 
 std::string respaldar(const Rutas& rutas, const Reloj& reloj)
