@@ -113,16 +113,18 @@ bool solo_espacios(const char* resto)
 
 }  // namespace
 
+void Sentencia::Finalizar::operator()(sqlite3_stmt* stmt) const { sqlite3_finalize(stmt); }
+
 Sentencia::Sentencia(sqlite3* db, std::string_view sql) : db_(db)
 {
     const char* resto = nullptr;
-    int rc = sqlite3_prepare_v2(db_, sql.data(), static_cast<int>(sql.size()), &stmt_, &resto);
+    sqlite3_stmt* compilada = nullptr;
+    int rc = sqlite3_prepare_v2(db_, sql.data(), static_cast<int>(sql.size()), &compilada, &resto);
+    stmt_.reset(compilada);
     if (rc != SQLITE_OK) fallar(db_, rc);
     if (!solo_espacios(resto) && resto < sql.data() + sql.size())
         throw ErrorBD("You can only execute one statement at a time.", SQLITE_MISUSE);
 }
-
-Sentencia::~Sentencia() { sqlite3_finalize(stmt_); }
 
 void Sentencia::enlazar(const Parametros& params)
 {
@@ -130,41 +132,43 @@ void Sentencia::enlazar(const Parametros& params)
         const Valor& v = params[i];
         int rc = SQLITE_OK;
         if (auto e = std::get_if<long long>(&v))
-            rc = sqlite3_bind_int64(stmt_, i + 1, *e);
+            rc = sqlite3_bind_int64(stmt_.get(), i + 1, *e);
         else if (auto d = std::get_if<double>(&v))
-            rc = sqlite3_bind_double(stmt_, i + 1, *d);
+            rc = sqlite3_bind_double(stmt_.get(), i + 1, *d);
         else if (auto s = std::get_if<std::string>(&v))
-            rc = sqlite3_bind_text(stmt_, i + 1, s->data(), static_cast<int>(s->size()), SQLITE_TRANSIENT);
+            rc = sqlite3_bind_text(stmt_.get(), i + 1, s->data(), static_cast<int>(s->size()), SQLITE_TRANSIENT);
         else
-            rc = sqlite3_bind_null(stmt_, i + 1);
+            rc = sqlite3_bind_null(stmt_.get(), i + 1);
         if (rc != SQLITE_OK) fallar(db_, rc);
     }
 }
 
 void Sentencia::reiniciar()
 {
-    sqlite3_reset(stmt_);
+    sqlite3_reset(stmt_.get());
 }
 
 Filas Sentencia::todas()
 {
     Filas filas;
     if (!stmt_) return filas;  // blank statement text
-    const int columnas = sqlite3_column_count(stmt_);
+    const int columnas = sqlite3_column_count(stmt_.get());
     for (;;) {
-        int rc = sqlite3_step(stmt_);
+        int rc = sqlite3_step(stmt_.get());
         if (rc == SQLITE_DONE) break;
         if (rc != SQLITE_ROW) fallar(db_, rc);
         Fila fila;
         fila.reserve(columnas);
         for (int c = 0; c < columnas; ++c) {
-            switch (sqlite3_column_type(stmt_, c)) {
-            case SQLITE_INTEGER: fila.emplace_back(static_cast<long long>(sqlite3_column_int64(stmt_, c))); break;
-            case SQLITE_FLOAT: fila.emplace_back(sqlite3_column_double(stmt_, c)); break;
+            switch (sqlite3_column_type(stmt_.get(), c)) {
+            case SQLITE_INTEGER:
+                fila.emplace_back(static_cast<long long>(sqlite3_column_int64(stmt_.get(), c)));
+                break;
+            case SQLITE_FLOAT: fila.emplace_back(sqlite3_column_double(stmt_.get(), c)); break;
             case SQLITE_NULL: fila.emplace_back(std::monostate{}); break;
             default: {
-                auto p = reinterpret_cast<const char*>(sqlite3_column_text(stmt_, c));
-                fila.emplace_back(std::string(p, sqlite3_column_bytes(stmt_, c)));
+                auto p = reinterpret_cast<const char*>(sqlite3_column_text(stmt_.get(), c));
+                fila.emplace_back(std::string(p, sqlite3_column_bytes(stmt_.get(), c)));
             }
             }
         }
@@ -178,30 +182,32 @@ Conexion::Conexion(const std::string& ruta, int espera_ms)
     // Every connection lives and dies on the GUI thread, so SQLite's own
     // per-call locking only costs time.
     constexpr int modo = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX;
-    int rc = sqlite3_open_v2(ruta.c_str(), &db_, modo, nullptr);
+    sqlite3* abierta = nullptr;
+    int rc = sqlite3_open_v2(ruta.c_str(), &abierta, modo, nullptr);
+    // A failed open still hands back a handle, which must be closed too.
+    db_.reset(abierta);
     std::string mensaje;
     if (rc != SQLITE_OK) {
-        mensaje = db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(rc);
-    } else if (sqlite3_db_readonly(db_, "main") == 1) {
+        mensaje = db_ ? sqlite3_errmsg(db_.get()) : sqlite3_errstr(rc);
+    } else if (sqlite3_db_readonly(db_.get(), "main") == 1) {
         // A file that cannot be written opens read-only without a word, and
         // the first sale would fail after the customer was served: it counts
         // as a file that cannot be opened.
         rc = SQLITE_READONLY;
         mensaje = sqlite3_errstr(rc);
     }
-    if (rc != SQLITE_OK) {
-        sqlite3_close(db_);
-        db_ = nullptr;
-        throw ErrorBD(mensaje, rc);
-    }
-    sqlite3_busy_timeout(db_, espera_ms);
+    if (rc != SQLITE_OK) throw ErrorBD(mensaje, rc);
+    sqlite3_busy_timeout(db_.get(), espera_ms);
 }
 
-Conexion::~Conexion() { sqlite3_close(db_); }
+// sqlite3_close_v2 cannot fail on a valid handle: a statement still alive
+// would keep the connection until it is finalized, never leave it open for
+// good, and the sanitizer build reports such a statement as a leak.
+void Conexion::Cerrar::operator()(sqlite3* db) const { sqlite3_close_v2(db); }
 
 Filas Conexion::ejecutar(std::string_view sql, const Parametros& params)
 {
-    Sentencia s(db_, sql);
+    Sentencia s(db_.get(), sql);
     s.enlazar(params);
     return s.todas();
 }

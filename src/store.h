@@ -3,6 +3,7 @@
 // routine that both main windows use.
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -39,12 +40,11 @@ bool es_nulo(const Valor& v);
 constexpr int ESPERA_CONEXION_MS = 5000;
 constexpr int ESPERA_CONSULTA_MS = 20000;
 
+// One compiled statement, finalized when the object goes away, also when the
+// constructor throws after compiling it.
 class Sentencia {
 public:
     Sentencia(sqlite3* db, std::string_view sql);
-    ~Sentencia();
-    Sentencia(const Sentencia&) = delete;
-    Sentencia& operator=(const Sentencia&) = delete;
 
     void enlazar(const Parametros& params);
     // Ready to run again with new values, without compiling the text again.
@@ -53,8 +53,11 @@ public:
     Filas todas();
 
 private:
+    struct Finalizar {
+        void operator()(sqlite3_stmt* stmt) const;
+    };
     sqlite3* db_;
-    sqlite3_stmt* stmt_ = nullptr;
+    std::unique_ptr<sqlite3_stmt, Finalizar> stmt_;
 };
 
 // One open database connection, closed when the object goes away.
@@ -62,15 +65,15 @@ private:
 class Conexion {
 public:
     explicit Conexion(const std::string& ruta, int espera_ms = ESPERA_CONEXION_MS);
-    ~Conexion();
-    Conexion(const Conexion&) = delete;
-    Conexion& operator=(const Conexion&) = delete;
 
     Filas ejecutar(std::string_view sql, const Parametros& params = {});
-    sqlite3* crudo() const { return db_; }
+    sqlite3* crudo() const { return db_.get(); }
 
 private:
-    sqlite3* db_ = nullptr;
+    struct Cerrar {
+        void operator()(sqlite3* db) const;
+    };
+    std::unique_ptr<sqlite3, Cerrar> db_;
 };
 
 // BEGIN IMMEDIATE on construction; rolled back on destruction unless

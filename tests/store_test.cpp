@@ -2,6 +2,8 @@
 
 #include <filesystem>
 
+#include <sqlite3.h>
+
 #include "cierre_utils.h"
 #include "soporte/entorno_prueba.h"
 #include "store.h"
@@ -128,6 +130,29 @@ TEST_F(RutinaConsulta, UnaSolaSentenciaPorLlamada)
         EXPECT_FALSE(res.ok);
     });
     EXPECT_FALSE(sql("SELECT name FROM sqlite_master WHERE name = 'pagos'").empty());
+}
+
+// A statement that fails at any stage is finalized at once: one left behind
+// keeps its connection, the connection's memory and the file open for good.
+TEST_F(RutinaConsulta, SentenciaFallidaNoQuedaAbierta)
+{
+    struct Caso {
+        const char* sql;
+        Parametros params;
+    };
+    const Caso casos[] = {
+        {"SELECT 1; SELECT 2", {}},
+        {"SELEC 1", {}},
+        {"SELECT ?", {1LL, 2LL}},
+        {"INSERT INTO categorias (id, nombre) VALUES (1, 'a')", {}},
+    };
+    Conexion c(rutas.DB_PATH);
+    c.ejecutar("INSERT INTO categorias (id, nombre) VALUES (1, 'a')");
+    for (const Caso& caso : casos) {
+        SCOPED_TRACE(caso.sql);
+        EXPECT_THROW(c.ejecutar(caso.sql, caso.params), ErrorBD);
+        EXPECT_EQ(sqlite3_next_stmt(c.crudo(), nullptr), nullptr);
+    }
 }
 
 TEST_F(RutinaConsulta, TransaccionFallidaNoDejaNada)

@@ -98,15 +98,9 @@ std::vector<std::string> trozos_winansi(const std::string& utf8)
 
 }  // namespace
 
-DocumentoPdf::DocumentoPdf(TamanoPagina tamano) : tamano_(tamano)
+DocumentoPdf::DocumentoPdf(TamanoPagina tamano) : doc_(HPDF_New(anotar_error, &error_)), tamano_(tamano)
 {
-    doc_ = HPDF_New(anotar_error, &error_);
     if (!doc_) throw std::runtime_error("Error al crear el PDF: memoria insuficiente");
-}
-
-DocumentoPdf::~DocumentoPdf()
-{
-    HPDF_Free(doc_);
 }
 
 void DocumentoPdf::comprobar(HPDF_STATUS estado, const char* que)
@@ -114,7 +108,7 @@ void DocumentoPdf::comprobar(HPDF_STATUS estado, const char* que)
     if (estado == HPDF_OK && error_.codigo == HPDF_OK) return;
     const HPDF_STATUS codigo = error_.codigo != HPDF_OK ? error_.codigo : estado;
     const HPDF_STATUS detalle = error_.detalle;
-    HPDF_ResetError(doc_);
+    HPDF_ResetError(doc_.get());
     error_ = {};
     char cifras[48];
     std::snprintf(cifras, sizeof cifras, " [código 0x%04X, detalle %u]", static_cast<unsigned>(codigo),
@@ -133,7 +127,7 @@ HPDF_Page DocumentoPdf::pagina_actual(const char* que) const
 
 void DocumentoPdf::nueva_pagina()
 {
-    HPDF_Page pagina = HPDF_AddPage(doc_);
+    HPDF_Page pagina = HPDF_AddPage(doc_.get());
     comprobar(pagina ? HPDF_OK : HPDF_INVALID_PAGE, "nueva página");
     const bool a4 = tamano_ == TamanoPagina::A4;
     comprobar(HPDF_Page_SetWidth(pagina, a4 ? 595.28f : 612.0f), "tamaño de página");
@@ -145,7 +139,7 @@ void DocumentoPdf::fuente(Letra letra, double tamano)
 {
     HPDF_Page pagina = pagina_actual("tipo de letra");
     const char* nombre = letra == Letra::HelveticaNegrita ? "Helvetica-Bold" : "Helvetica";
-    HPDF_Font f = HPDF_GetFont(doc_, nombre, "WinAnsiEncoding");
+    HPDF_Font f = HPDF_GetFont(doc_.get(), nombre, "WinAnsiEncoding");
     comprobar(f ? HPDF_OK : HPDF_INVALID_FONT, "tipo de letra");
     comprobar(HPDF_Page_SetFontAndSize(pagina, f, static_cast<HPDF_REAL>(tamano)), "tipo de letra");
 }
@@ -186,11 +180,12 @@ void DocumentoPdf::guardar(const std::string& ruta)
 {
     // libharu writes into memory and we write the file ourselves: its own
     // file writer neither reports the system's reason nor checks the close.
-    comprobar(HPDF_SaveToStream(doc_), "guardar");
-    HPDF_UINT32 tamano = HPDF_GetStreamSize(doc_);
+    comprobar(HPDF_SaveToStream(doc_.get()), "guardar");
+    HPDF_UINT32 tamano = HPDF_GetStreamSize(doc_.get());
     comprobar(HPDF_OK, "guardar");
     std::string contenido(tamano, '\0');
-    comprobar(HPDF_ReadFromStream(doc_, reinterpret_cast<HPDF_BYTE*>(contenido.data()), &tamano), "guardar");
+    comprobar(HPDF_ReadFromStream(doc_.get(), reinterpret_cast<HPDF_BYTE*>(contenido.data()), &tamano),
+              "guardar");
 
     errno = 0;
     std::ofstream archivo(ruta_utf8(ruta), std::ios::binary | std::ios::trunc);

@@ -4,7 +4,9 @@
 // lines, and saving to a path. Every libharu failure becomes a
 // std::runtime_error with a Spanish reason.
 
+#include <memory>
 #include <string>
+#include <type_traits>
 
 #include <hpdf.h>
 
@@ -20,7 +22,7 @@ std::string a_winansi(const std::string& utf8);
 class DocumentoPdf {
 public:
     explicit DocumentoPdf(TamanoPagina tamano);
-    ~DocumentoPdf();
+    // Neither copied nor moved: libharu keeps the address of error_.
     DocumentoPdf(const DocumentoPdf&) = delete;
     DocumentoPdf& operator=(const DocumentoPdf&) = delete;
 
@@ -42,11 +44,15 @@ public:
     };
 
 private:
+    struct Liberar {
+        void operator()(HPDF_Doc doc) const { HPDF_Free(doc); }
+    };
+
     void comprobar(HPDF_STATUS estado, const char* que);
     HPDF_Page pagina_actual(const char* que) const;
 
     ErrorHaru error_;
-    HPDF_Doc doc_ = nullptr;
+    std::unique_ptr<std::remove_pointer_t<HPDF_Doc>, Liberar> doc_;
     HPDF_Page pagina_ = nullptr;
     TamanoPagina tamano_;
 };
