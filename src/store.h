@@ -89,7 +89,9 @@ private:
     bool abierta_ = true;
 };
 
-// Creates the seven tables when missing and adds the later columns.
+// Creates the seven tables when missing and adds the later columns. On a
+// file that an earlier run already brought up to date it only reads the
+// file's stamp, and takes no write lock.
 void crear_y_actualizar_tablas(Conexion& c);
 
 // Outcome of one call of the query routine.
