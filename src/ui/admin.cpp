@@ -244,18 +244,23 @@ void AdminWindow::cargar_categorias()
 
 void AdminWindow::mostrar_productos_categoria(long long categoria_id)
 {
-    limpiar_seleccion();
     mostrar_lista(sql_catalogo::PRODUCTOS_DE_CATEGORIA, categoria_id, true);
+    limpiar_seleccion();
 }
 
 void AdminWindow::mostrar_lista(const char* pagina, const Valor& filtro, bool con_volver)
 {
-    // Every page is a statement of its own through the query routine. A page
-    // read while scrolling runs outside any handler, so its failure is
-    // shown here, and the list ends at the rows it has.
-    modelo_->reemplazar([this, pagina, filtro](long long despues_de, int cuantas) {
+    // Every page is a statement of its own through the query routine.
+    const LeerPagina leer = [this, pagina, filtro](long long despues_de, int cuantas) {
+        return consultar(pagina, {filtro, despues_de, static_cast<long long>(cuantas)}).filas;
+    };
+    // The first page is read in this handler: a file that cannot be opened
+    // leaves the view as it was. Later pages are read while scrolling,
+    // outside any handler: a failure is shown there, and the list ends at
+    // the rows it has.
+    modelo_->reemplazar(leer(0, FILAS_POR_PAGINA), [this, leer](long long despues_de, int cuantas) {
         Filas filas;
-        atender(this, [&] { filas = consultar(pagina, {filtro, despues_de, static_cast<long long>(cuantas)}).filas; });
+        atender(this, [&] { filas = leer(despues_de, cuantas); });
         return filas;
     });
     frame_seleccionado.reset();

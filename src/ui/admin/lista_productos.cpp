@@ -47,11 +47,10 @@ QString qtexto(const Valor& v)
 
 }  // namespace
 
-void ModeloProductos::reemplazar(LeerPagina leer)
+void ModeloProductos::reemplazar(Filas primera, LeerPagina siguientes)
 {
-    Filas primera = leer(0, FILAS_POR_PAGINA);
     beginResetModel();
-    leer_ = std::move(leer);
+    leer_ = std::move(siguientes);
     hay_mas_ = static_cast<int>(primera.size()) == FILAS_POR_PAGINA;
     filas_ = std::move(primera);
     fondos_.assign(filas_.size(), FondoFila::Marco);

@@ -44,9 +44,10 @@ public:
 
     using QAbstractTableModel::QAbstractTableModel;
 
-    // Drops every row and reads the first page from `leer`; later pages come
-    // as the view asks for them (fetchMore).
-    void reemplazar(LeerPagina leer);
+    // Drops every row for the first page, read by the caller from id 0;
+    // later pages come from `siguientes` as the view asks for them
+    // (fetchMore).
+    void reemplazar(Filas primera, LeerPagina siguientes);
     std::string nombre(int i) const { return texto(filas_.at(i).at(1)); }
     double precio(int i) const { return real(filas_.at(i).at(2)); }
     FondoFila fondo(int i) const { return fondos_.at(i); }
