@@ -2,6 +2,8 @@
 // runs from a copy placed in the base folder under test, as the program does
 // from its own folder, and ends on its own:
 //   inicio           real start-up until the sign-in window has painted
+//   inicio_y_hash    one password hash, then the same start-up on a folder
+//                    whose accounts exist (the floor of a first start)
 //   vacio            an empty window shown and painted (the floor)
 //   memoria_admin    administration window after a search that lists every
 //                    product; prints the peak resident set in KiB
@@ -19,6 +21,7 @@
 #include <QTimer>
 
 #include "comun/entorno_callado.h"
+#include "core/contrasena.h"
 #include "inicio.h"
 #include "ui/admin.h"
 #include "ui/tema.h"
@@ -84,7 +87,8 @@ int main(int argc, char** argv)
         w.resize(350, 300);
         return hasta_pintar(&w);
     }
-    if (modo == "inicio") {
+    if (modo == "inicio" || modo == "inicio_y_hash") {
+        if (modo == "inicio_y_hash") hashear_contrasena("1234");
         Arranque arranque(entorno.entorno);
         if (!arranque.iniciar()) return 1;
         return hasta_pintar(arranque.login_window());

@@ -1,6 +1,7 @@
 // Start-up, from process start to the sign-in window painted (offscreen), on
-// an empty base folder and on a file with two million payments, next to an
-// empty Qt window shown and painted in a process of its own; and the peak
+// an empty base folder, next to one password hash followed by a later
+// start, and on a file with two million payments, next to an empty Qt
+// window shown and painted in a process of its own; and the peak
 // resident memory of the administration window after a search that lists
 // 100,000 products and of the order screen, next to an empty window's.
 // Each measurement starts arranque_medido, copied into the base folder under
@@ -103,6 +104,11 @@ void registrar_todo()
     auto vaciar = [vacia] {
         for (const char* carpeta : {"db", "tickets", "precuentas", "cierre"}) fs::remove_all(vacia / carpeta);
     };
+    // The first start's floor: the time of one hash, and a start that finds
+    // the folders, the file and the accounts in place.
+    const fs::path sembrada = raiz / "sembrada";
+    const fs::path hijo_sembrada = preparar_base(sembrada);
+    correr(hijo_sembrada, "inicio");
     // The long history: the cached file is copied once; the first run seeds
     // the accounts, later runs find them.
     const long long pagos = tamano(2000000, 20000);
@@ -122,7 +128,7 @@ void registrar_todo()
             medir_tiempo(s, hijo_vacia, "inicio", vaciar);
         }),
         benchmark::RegisterBenchmark("arranque_carpeta_vacia_Piso", [=](benchmark::State& s) {
-            medir_tiempo(s, hijo_vacia, "vacio");
+            medir_tiempo(s, hijo_sembrada, "inicio_y_hash");
         }),
         benchmark::RegisterBenchmark(("arranque_historia" + sufijo).c_str(), [=](benchmark::State& s) {
             medir_tiempo(s, hijo_larga, "inicio");

@@ -65,8 +65,10 @@ void BM_busqueda_pedido(benchmark::State& state)
         QApplication::sendEvent(campo, &soltar);
         QCoreApplication::sendPostedEvents();  // the grid's layout pass
     }
-    state.counters["botones"] =
-        static_cast<double>(rejilla->findChildren<QPushButton*>(QString(), Qt::FindDirectChildrenOnly).size());
+    int visibles = 0;
+    for (auto* boton : rejilla->findChildren<QPushButton*>(QString(), Qt::FindDirectChildrenOnly))
+        visibles += boton->isVisible() ? 1 : 0;
+    state.counters["botones"] = visibles;
     rotular(state);
 }
 

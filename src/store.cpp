@@ -227,6 +227,11 @@ void Transaccion::confirmar()
 
 namespace {
 
+// The version of the set-up below. Raise it by one whenever the set-up
+// changes (a table, a column or an index added or altered): a file stamped
+// with another version is set up again.
+constexpr long long VERSION_ESQUEMA = 2;
+
 const char* const TABLAS[] = {
     "CREATE TABLE IF NOT EXISTS pagos ("
     "id INTEGER PRIMARY KEY AUTOINCREMENT, tipo TEXT, monto REAL, fecha TEXT)",
@@ -301,10 +306,38 @@ void asegurar_columnas_mesas(Conexion& c)
         c.ejecutar("ALTER TABLE mesas ADD COLUMN observacion TEXT DEFAULT ''");
 }
 
+// A finished set-up stamps the file's user_version with VERSION_ESQUEMA and
+// the schema cookie (schema_version) it left. user_version alone is only
+// what we wrote, and would not see a table dropped by hand; the cookie alone
+// cannot tell which set-up ran. SQLite moves the cookie on every change to
+// the schema, whoever makes it, so a file changed since its stamp (by hand,
+// by another program version) no longer matches and is set up again.
+constexpr long long COOKIES_POR_VERSION = 1000000;
+
+long long sello(long long cookie) { return VERSION_ESQUEMA * COOKIES_POR_VERSION + cookie % COOKIES_POR_VERSION; }
+
+// Both header values in one read. Naming the pragma tables loads the schema
+// too, so a damaged file fails here as it would in the set-up.
+bool esquema_al_dia(Conexion& c)
+{
+    const Fila f = c.ejecutar("SELECT user_version, schema_version FROM pragma_user_version, pragma_schema_version").at(0);
+    return entero(f.at(0)) == sello(entero(f.at(1)));
+}
+
+void sellar(Conexion& c)
+{
+    const long long cookie = entero(c.ejecutar("PRAGMA schema_version").at(0).at(0));
+    // A PRAGMA takes no parameters; the value is a number computed here.
+    c.ejecutar("PRAGMA user_version = " + std::to_string(sello(cookie)));
+}
+
 }  // namespace
 
 void crear_y_actualizar_tablas(Conexion& c)
 {
+    // A current file is only read: no write lock, so starting a window or
+    // totalling a day never waits for another instance's sale.
+    if (esquema_al_dia(c)) return;
     Transaccion t(c);
     for (const char* sql : TABLAS) c.ejecutar(sql);
     c.ejecutar(TABLA_PEDIDOS);
@@ -312,6 +345,7 @@ void crear_y_actualizar_tablas(Conexion& c)
     asegurar_columnas_mesas(c);
     for (const char* sql : INDICES) c.ejecutar(sql);
     for (const char* sql : TABLAS_ARQUEO) c.ejecutar(sql);
+    sellar(c);
     t.confirmar();
 }
 

@@ -93,7 +93,8 @@ private:
 };
 
 // Creates the seven tables when missing and adds the later columns, then
-// the cash count's own tables.
+// the cash count's own tables. On a file that an earlier run already brought
+// up to date it only reads the file's stamp, and takes no write lock.
 void crear_y_actualizar_tablas(Conexion& c);
 
 // Outcome of one call of the query routine.

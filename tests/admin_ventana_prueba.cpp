@@ -99,7 +99,7 @@ std::vector<std::string> VentanaAdmin::nombres_lista() const
 void VentanaAdmin::pulsar_fila(int fila)
 {
     QApplication::processEvents();
-    const QRect celda = lista()->visualRect(modelo()->index(fila));
+    const QRect celda = lista()->visualRect(modelo()->index(fila, ModeloProductos::ColNombre));
     QTest::mouseClick(lista()->viewport(), Qt::LeftButton, {}, celda.center());
 }
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QApplication>
 #include <QGridLayout>
 #include <QLabel>
@@ -26,6 +27,25 @@ QStringList textos_sidebar(QWidget* sidebar)
         if (auto* e = qobject_cast<QLabel*>(w)) textos << e->text();
     }
     return textos;
+}
+
+// Scrolls the list to its end until no further page comes.
+void desplazar_hasta_el_final(ListaProductos* l)
+{
+    int filas = -1;
+    while (filas != l->model()->rowCount()) {
+        filas = l->model()->rowCount();
+        QApplication::processEvents();
+        l->verticalScrollBar()->setValue(l->verticalScrollBar()->maximum());
+        QApplication::processEvents();
+    }
+}
+
+Nombres productos_numerados(int desde, int hasta)
+{
+    Nombres n;
+    for (int i = desde; i < hasta; ++i) n.push_back("Producto " + std::to_string(i));
+    return n;
 }
 
 TEST_F(VentanaAdmin, ConstruyeVentanaSidebarYContenido)
@@ -89,13 +109,20 @@ TEST_F(VentanaAdmin, ListaDeUnaCategoriaConVolverYPrecioComoTextoDeDinero)
     EXPECT_TRUE(volver_visible());
     EXPECT_NE(ventana->findChild<QWidget*>("encabezado_productos"), nullptr);
     EXPECT_EQ(nombres_lista(), (Nombres{"Agua", "Jugo"}));
-    const QModelIndex agua = modelo()->index(0);
-    EXPECT_EQ(agua.data(ModeloProductos::RolPrecio).toString(), "$5.0");
-    EXPECT_EQ(agua.data(ModeloProductos::RolCategoria).toString(), "Bebidas");
+    EXPECT_EQ(modelo()->index(0, ModeloProductos::ColPrecio).data().toString(), "$5.0");
+    EXPECT_EQ(modelo()->index(0, ModeloProductos::ColCategoria).data().toString(), "Bebidas");
     EXPECT_EQ(modelo()->fondo(0), FondoFila::Marco);
-    // Rows take the full width less 10 on each side.
+    // Rows take the full width less 10 on each side; the price and the
+    // category start where the header's labels do.
     QApplication::processEvents();
-    EXPECT_EQ(ListaProductos::marco_de_fila(lista()->visualRect(agua)).width(), lista()->viewport()->width() - 20);
+    EXPECT_EQ(lista()->marco_de_fila(0).width(), lista()->viewport()->width() - 20);
+    auto* encabezado = ventana->findChild<QWidget*>("encabezado_productos");
+    const QList<QLabel*> titulos = encabezado->findChildren<QLabel*>();
+    ASSERT_EQ(titulos.size(), 3);
+    for (int c = ModeloProductos::ColPrecio; c < ModeloProductos::COLUMNAS; ++c)
+        EXPECT_EQ(titulos[c]->mapTo(ventana.get(), QPoint()).x(),
+                  lista()->viewport()->mapTo(ventana.get(), QPoint(lista()->columnViewportPosition(c), 0)).x())
+            << c;
 }
 
 TEST_F(VentanaAdmin, SeleccionResaltaLaFilaYDejaTransparenteLaAnterior)
@@ -115,7 +142,7 @@ TEST_F(VentanaAdmin, SeleccionResaltaLaFilaYDejaTransparenteLaAnterior)
     EXPECT_EQ(ventana->frame_seleccionado, 1);
 
     // A right press selects nothing.
-    const QRect celda = lista()->visualRect(modelo()->index(2));
+    const QRect celda = lista()->visualRect(modelo()->index(2, 0));
     QTest::mouseClick(lista()->viewport(), Qt::RightButton, {}, celda.center());
     EXPECT_EQ(ventana->producto_seleccionado->nombre, "Jugo");
 }
@@ -253,8 +280,77 @@ TEST_F(VentanaAdmin, CatalogoMayorQueLaVentanaSeDesplaza)
     EXPECT_GT(ventana->categories_frame->verticalScrollBar()->maximum(), 0);
     pulsar_categoria("Categoría 30");
     QApplication::processEvents();
-    EXPECT_EQ(modelo()->rowCount(), 60);
     EXPECT_GT(lista()->verticalScrollBar()->maximum(), 0);
+    desplazar_hasta_el_final(lista());
+    EXPECT_EQ(modelo()->rowCount(), 60);
+}
+
+// A long list is read a page at a time as it is scrolled, by the last id
+// shown: rows that another instance adds or deletes meanwhile neither repeat
+// nor hide others, and no read stays open between pages.
+TEST_F(VentanaAdmin, ListaLargaSeLeePorPaginasAlDesplazarseEnOrdenDeId)
+{
+    const long long c = categoria("Varios");
+    const int total = 3 * FILAS_POR_PAGINA + 7;
+    for (const std::string& n : productos_numerados(0, total)) producto(n, 1, c);
+    abrir();
+    pulsar_categoria("Varios");
+    QApplication::processEvents();
+    EXPECT_EQ(modelo()->rowCount(), FILAS_POR_PAGINA);
+
+    {
+        Conexion otra(rutas.DB_PATH, 0);
+        Transaccion t(otra);
+        otra.ejecutar("DELETE FROM productos WHERE nombre = 'Producto 0'");
+        otra.ejecutar("DELETE FROM productos WHERE nombre = ?", {"Producto " + std::to_string(total - 1)});
+        otra.ejecutar("INSERT INTO productos (nombre, precio, categoria_id) VALUES ('Nuevo', 1, ?)", {c});
+        t.confirmar();
+    }
+    desplazar_hasta_el_final(lista());
+    Nombres esperados = productos_numerados(0, total - 1);
+    esperados.push_back("Nuevo");
+    EXPECT_EQ(nombres_lista(), esperados);
+
+    // A row of a later page is selected like any other.
+    const int fila = 2 * FILAS_POR_PAGINA + 3;
+    lista()->scrollTo(modelo()->index(fila, 0));
+    pulsar_fila(fila);
+    ASSERT_TRUE(ventana->producto_seleccionado);
+    EXPECT_EQ(ventana->producto_seleccionado->nombre, esperados[fila]);
+    EXPECT_EQ(modelo()->fondo(fila), FondoFila::Resaltado);
+}
+
+// What assistive technology reads: a table with one cell per column, in
+// column order, and the highlighted row as the selected one.
+TEST_F(VentanaAdmin, CadaCeldaSeLeeSolaYLaFilaElegidaSePublicaSeleccionada)
+{
+    QAccessible::setActive(true);
+    const long long c = categoria("Bebidas");
+    producto("Agua", 5, c);
+    producto("Jugo", 2.5, c);
+    abrir();
+    pulsar_categoria("Bebidas");
+    pulsar_fila(1);
+    QAccessibleInterface* vista = QAccessible::queryAccessibleInterface(lista());
+    ASSERT_NE(vista, nullptr);
+    QAccessibleTableInterface* tabla = vista->tableInterface();
+    ASSERT_NE(tabla, nullptr);
+    ASSERT_EQ(tabla->rowCount(), 2);
+    ASSERT_EQ(tabla->columnCount(), 3);
+    const QStringList esperadas[] = {{"Agua", "$5.0", "Bebidas"}, {"Jugo", "$2.5", "Bebidas"}};
+    for (int f = 0; f < 2; ++f)
+        for (int col = 0; col < 3; ++col) {
+            QAccessibleInterface* celda = tabla->cellAt(f, col);
+            ASSERT_NE(celda, nullptr);
+            EXPECT_EQ(celda->text(QAccessible::Name), esperadas[f][col]) << f << "," << col;
+            EXPECT_EQ(celda->state().selected, f == 1) << f << "," << col;
+        }
+    EXPECT_EQ(tabla->selectedRows(), QList<int>{1});
+
+    buscar("u");
+    EXPECT_EQ(tabla->rowCount(), 2);
+    EXPECT_TRUE(tabla->selectedRows().isEmpty());
+    QAccessible::setActive(false);
 }
 
 TEST_F(VentanaAdmin, PopupModalDelDuenoYConFocoTrasCienMilisegundos)

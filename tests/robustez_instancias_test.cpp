@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <csignal>
 #include <fstream>
+#include <future>
 #include <map>
 #include <memory>
 #include <sstream>
@@ -20,6 +21,7 @@
 
 #include "robustez_soporte.h"
 #include "soporte/entorno_prueba.h"
+#include "ui/login.h"
 #include "ui/usuario.h"
 
 namespace {
@@ -320,6 +322,23 @@ TEST_F(DosProcesos, VentasYMesasALaVezNoPierdenNiDuplicanNada)
                              "LEFT JOIN pedidos_mesa p ON p.mesa = m.numero GROUP BY m.numero"))
         EXPECT_EQ(texto(f[1]) == "ocupada", entero(f[2]) > 0) << "mesa " << texto(f[0]) << " " << texto(f[1]);
     EXPECT_EQ(sql("PRAGMA integrity_check"), Filas{{std::string("ok")}});
+}
+
+// Two instances started at the same moment on a folder without a
+// database: each one sets up the file and finds no accounts; both start,
+// and the accounts exist once.
+class PrimerArranqueDoble : public CarpetaTemporal {};
+
+TEST_F(PrimerArranqueDoble, AmbasArrancanYHayDosCuentas)
+{
+    auto arrancar = [this] { return inicializar_sistema(rutas); };
+    auto primera = std::async(std::launch::async, arrancar);
+    auto segunda = std::async(std::launch::async, arrancar);
+    EXPECT_EQ(primera.get(), rutas.DB_PATH);
+    EXPECT_EQ(segunda.get(), rutas.DB_PATH);
+    Conexion c(rutas.DB_PATH);
+    EXPECT_EQ(c.ejecutar("SELECT usuario, rol FROM usuarios ORDER BY id"),
+              (Filas{{std::string("admin"), std::string("admin")}, {std::string("usuario"), std::string("usuario")}}));
 }
 
 }  // namespace

@@ -7,6 +7,8 @@
 #include "cierre_utils.h"
 #include "soporte/entorno_prueba.h"
 #include "store.h"
+#include "ui/admin.h"
+#include "ui/usuario.h"
 
 namespace {
 
@@ -86,6 +88,58 @@ TEST_F(Esquema, SegundaPuestaAlDiaNoCambiaNadaNiEscribe)
     Conexion c(rutas.DB_PATH);
     EXPECT_EQ(c.ejecutar("SELECT type, name, sql FROM sqlite_master ORDER BY name"), antes);
 }
+
+// Another instance in the middle of a sale holds the write lock; on a file
+// already set up, opening for the closing or building a window only reads.
+class EsquemaConBloqueo : public BaseTemporal {
+protected:
+    Conexion otra{rutas.DB_PATH, 0};
+};
+
+TEST_F(EsquemaConBloqueo, ArchivoAlDiaSeAbreSinEsperarElBloqueoDeEscritura)
+{
+    otra.ejecutar("BEGIN IMMEDIATE");
+    otra.ejecutar("INSERT INTO pagos (tipo, monto, fecha) VALUES ('Efectivo', 1.0, '2026-03-14 10:00:00')");
+    EXPECT_NO_THROW(conectar(rutas));
+    EXPECT_NO_THROW(obtener_datos_dia(rutas, "2026-03-14"));
+    EXPECT_NO_THROW(AdminWindow{entorno});
+    EXPECT_NO_THROW(UsuarioWindow{entorno});
+    otra.ejecutar("COMMIT");
+}
+
+// Changes made behind the program's back since the file was last set up:
+// the next connection brings the file back to the full schema.
+struct CambioAMano {
+    const char* nombre;
+    const char* sentencia;
+};
+
+void PrintTo(const CambioAMano& c, std::ostream* os) { *os << c.nombre; }
+
+class EsquemaCambiado : public Esquema, public ::testing::WithParamInterface<CambioAMano> {
+protected:
+    Filas objetos(Conexion& c) { return c.ejecutar("SELECT type, name, sql FROM sqlite_master ORDER BY name"); }
+};
+
+TEST_P(EsquemaCambiado, SePoneAlDiaOtraVez)
+{
+    Filas completos;
+    {
+        auto c = conectar(rutas);
+        completos = objetos(*c);
+        c->ejecutar(GetParam().sentencia);
+        ASSERT_NE(objetos(*c), completos);
+    }
+    auto c = conectar(rutas);
+    EXPECT_EQ(objetos(*c), completos);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Casos, EsquemaCambiado,
+    ::testing::Values(CambioAMano{"IndiceBorrado", "DROP INDEX idx_productos_nombre"},
+                      CambioAMano{"TablaBorrada", "DROP TABLE pedidos_mesa"},
+                      CambioAMano{"ColumnaBorrada", "ALTER TABLE mesas DROP COLUMN observacion"}),
+    [](const ::testing::TestParamInfo<CambioAMano>& info) { return std::string(info.param.nombre); });
 
 class RutinaConsulta : public BaseTemporal {};
 

@@ -56,9 +56,11 @@ std::vector<BotonEnRejilla> botones_productos(UsuarioWindow& ventana)
     auto* rejilla = qobject_cast<QGridLayout*>(marco->layout());
     std::vector<BotonEnRejilla> botones;
     for (int i = 0; i < rejilla->count(); ++i) {
+        auto* boton = qobject_cast<QPushButton*>(rejilla->itemAt(i)->widget());
+        if (boton->isHidden()) continue;  // kept for a later, longer result
         int fila, columna, filas, columnas;
         rejilla->getItemPosition(i, &fila, &columna, &filas, &columnas);
-        botones.push_back({qobject_cast<QPushButton*>(rejilla->itemAt(i)->widget()), fila, columna});
+        botones.push_back({boton, fila, columna});
     }
     std::sort(botones.begin(), botones.end(), [](const BotonEnRejilla& a, const BotonEnRejilla& b) {
         return std::pair(a.fila, a.columna) < std::pair(b.fila, b.columna);

@@ -78,6 +78,31 @@ TEST_F(UsuarioCatalogo, NueveProductosEnFilasDeCuatroCuatroYUnoQueAgreganLineas)
     EXPECT_EQ(filas_en_pantalla(w), QStringList{"Té & Pan  -  $3.00"});
 }
 
+// A new result relabels the buttons already in the grid; each one adds the
+// product that it shows now, not the one it showed when it was made.
+TEST_F(UsuarioCatalogo, OtraBusquedaReusaLosBotonesYCadaUnoAgregaLoQueMuestra)
+{
+    crear_producto("Café", 2.0, 1, 3);
+    crear_producto("Cacao", 1.5, 1, 2);
+    crear_producto("Té", 1.0, 1, 1);
+    UsuarioWindow& w = abrir();
+    escribir("search_entry", "c");
+    const auto antes = botones_productos(w);
+    ASSERT_EQ(antes.size(), 2u);
+
+    auto* campo = buscar<QLineEdit>("search_entry");
+    campo->clear();
+    escribir("search_entry", "té");
+    const auto despues = botones_productos(w);
+    ASSERT_EQ(despues.size(), 1u);
+    EXPECT_EQ(despues[0].boton, antes[0].boton);
+    EXPECT_EQ(despues[0].boton->text(), "Té\n$1.0");
+    QTest::mouseClick(despues[0].boton, Qt::LeftButton);
+    ASSERT_EQ(w.order_items.size(), 1u);
+    EXPECT_EQ(w.order_items[0].name, "Té");
+    EXPECT_EQ(w.order_items[0].price, 1.0);
+}
+
 TEST_F(UsuarioCatalogo, BusquedaOrdenaPorVentasLuegoPorNombreYMuestraVeinte)
 {
     // 22 matches: two best sellers, then 20 with equal sales in name order

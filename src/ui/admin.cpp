@@ -254,14 +254,25 @@ void AdminWindow::cargar_categorias()
 
 void AdminWindow::mostrar_productos_categoria(long long categoria_id)
 {
-    Resultado r = consultar(sql_catalogo::PRODUCTOS_DE_CATEGORIA, {categoria_id});
+    mostrar_lista(sql_catalogo::PRODUCTOS_DE_CATEGORIA, categoria_id, true);
     limpiar_seleccion();
-    mostrar_lista(std::move(r.filas), true);
 }
 
-void AdminWindow::mostrar_lista(Filas filas, bool con_volver)
+void AdminWindow::mostrar_lista(const char* pagina, const Valor& filtro, bool con_volver)
 {
-    modelo_->reemplazar(std::move(filas));
+    // Every page is a statement of its own through the query routine.
+    const LeerPagina leer = [this, pagina, filtro](long long despues_de, int cuantas) {
+        return consultar(pagina, {filtro, despues_de, static_cast<long long>(cuantas)}).filas;
+    };
+    // The first page is read in this handler: a file that cannot be opened
+    // leaves the view as it was. Later pages are read while scrolling,
+    // outside any handler: a failure is shown there, and the list ends at
+    // the rows it has.
+    modelo_->reemplazar(leer(0, FILAS_POR_PAGINA), [this, leer](long long despues_de, int cuantas) {
+        Filas filas;
+        atender(this, [&] { filas = leer(despues_de, cuantas); });
+        return filas;
+    });
     frame_seleccionado.reset();
     lista_->set_interactiva(con_volver);
     lista_->scrollToTop();
@@ -276,6 +287,7 @@ void AdminWindow::seleccionar_producto(const std::string& nombre, double precio,
     if (frame_seleccionado && *frame_seleccionado < modelo_->rowCount())
         modelo_->poner_fondo(*frame_seleccionado, FondoFila::Transparente);
     modelo_->poner_fondo(fila, FondoFila::Resaltado);
+    lista_->marcar_fila(fila);
     frame_seleccionado = fila;
 }
 
@@ -295,9 +307,7 @@ void AdminWindow::buscar_productos_admin(const QString& texto)
         categories_frame->show();
         return;
     }
-    const std::string patron = ("%" + buscado + "%").toStdString();
-    Resultado r = consultar(sql_catalogo::BUSCAR_PRODUCTOS, {patron});
-    mostrar_lista(std::move(r.filas), false);
+    mostrar_lista(sql_catalogo::BUSCAR_PRODUCTOS, ("%" + buscado + "%").toStdString(), false);
 }
 
 VentanaEmergente* AdminWindow::crear_popup(const QString& titulo, int ancho, int alto)

@@ -103,7 +103,9 @@ private:
     void construir_sidebar();
     void construir_contenido();
     void construir_area_productos();
-    void mostrar_lista(Filas filas, bool con_volver);
+    // Shows the rows of a paged statement of sql_catalogo whose first
+    // parameter is `filtro`.
+    void mostrar_lista(const char* pagina, const Valor& filtro, bool con_volver);
     void limpiar_seleccion();
 
     // Runs a handler's work; a failure becomes an error box over `padre`

@@ -1,5 +1,7 @@
 #include "ui/login.h"
 
+#include <future>
+
 #include <QFont>
 #include <QKeyEvent>
 #include <QLabel>
@@ -18,6 +20,9 @@ const char* const primary_color = "#4a90e2";
 const char* const text_color = "#333333";
 
 const char* const INSERTAR_CUENTA = "INSERT INTO usuarios (usuario, contraseña, rol) VALUES (?, ?, ?)";
+const char* const CONTAR_CUENTAS = "SELECT COUNT(*) FROM usuarios";
+
+bool sin_cuentas(Conexion& c) { return entero(c.ejecutar(CONTAR_CUENTAS).at(0).at(0)) == 0; }
 
 void crear_cuentas(Conexion& c, const Rutas& rutas)
 {
@@ -25,9 +30,17 @@ void crear_cuentas(Conexion& c, const Rutas& rutas)
     if (!contrasena)
         throw std::runtime_error("Falta la contraseña inicial (contrasena_inicial) en " + rutas.CONFIG_PATH
                                  + ". No se crearon las cuentas.");
+    // Each hash is slow on purpose: both are computed at once, and before
+    // the write lock, so another instance is not kept waiting meanwhile.
+    auto pendiente = std::async(std::launch::async, hashear_contrasena, *contrasena);
+    const std::string hash_usuario = hashear_contrasena(*contrasena);
+    const std::string hash_admin = pendiente.get();
+    // Counted again under the lock: an instance started at the same moment
+    // may have created them since, and then nothing is added.
     Transaccion t(c);
-    c.ejecutar(INSERTAR_CUENTA, {"admin", hashear_contrasena(*contrasena), "admin"});
-    c.ejecutar(INSERTAR_CUENTA, {"usuario", hashear_contrasena(*contrasena), "usuario"});
+    if (!sin_cuentas(c)) return;
+    c.ejecutar(INSERTAR_CUENTA, {"admin", hash_admin, "admin"});
+    c.ejecutar(INSERTAR_CUENTA, {"usuario", hash_usuario, "usuario"});
     t.confirmar();
 }
 
@@ -58,7 +71,7 @@ std::string inicializar_sistema(const Rutas& rutas)
         crear_carpeta(carpeta);
     Conexion c(rutas.DB_PATH);
     crear_y_actualizar_tablas(c);
-    if (entero(c.ejecutar("SELECT COUNT(*) FROM usuarios").at(0).at(0)) == 0) crear_cuentas(c, rutas);
+    if (sin_cuentas(c)) crear_cuentas(c, rutas);
     return rutas.DB_PATH;
 }
 

@@ -254,7 +254,7 @@ void UsuarioWindow::buscar_productos(const QString& texto)
 {
     const QString buscado = recortar(texto);
     if (buscado.isEmpty()) {
-        vaciar_productos();
+        mostrar_resultados_busqueda({});
         return;
     }
     mostrar_resultados_busqueda(db_query(SQL_BUSCAR_PRODUCTOS, {patron_busqueda(buscado.toStdString())}).filas);
@@ -262,23 +262,33 @@ void UsuarioWindow::buscar_productos(const QString& texto)
 
 void UsuarioWindow::mostrar_resultados_busqueda(const Filas& filas)
 {
-    vaciar_productos();
-    for (const Fila& fila : filas) agregar_boton_producto(texto(fila[0]), real(fila[1]));
+    productos_mostrados_.clear();
+    for (const Fila& fila : filas) productos_mostrados_.push_back({texto(fila[0]), real(fila[1])});
+    // The buttons of earlier results are relabelled, not made again; the
+    // ones left over are hidden and wait for a longer result.
+    while (botones_productos_.size() < productos_mostrados_.size()) crear_boton_producto();
+    for (std::size_t i = 0; i < botones_productos_.size(); ++i) {
+        QPushButton* boton = botones_productos_[i];
+        if (i < productos_mostrados_.size()) {
+            const auto& [name, price] = productos_mostrados_[i];
+            boton->setText(texto_de_boton(texto_boton_producto(name, price)));
+        }
+        boton->setVisible(i < productos_mostrados_.size());
+    }
 }
 
-void UsuarioWindow::vaciar_productos()
+void UsuarioWindow::crear_boton_producto()
 {
-    for (auto* boton : products_frame->findChildren<QPushButton*>(QString(), Qt::FindDirectChildrenOnly))
-        delete boton;
-}
-
-void UsuarioWindow::agregar_boton_producto(const std::string& name, double price)
-{
-    const int posicion = rejilla_productos_->count();
-    auto* boton = new QPushButton(texto_de_boton(texto_boton_producto(name, price)), products_frame);
+    const int posicion = static_cast<int>(botones_productos_.size());
+    auto* boton = new QPushButton(products_frame);
     boton->setFixedSize(150, 80);
-    connect(boton, &QPushButton::clicked, this, [this, name, price] { add_to_order(name, price); });
+    boton->hide();
+    connect(boton, &QPushButton::clicked, this, [this, posicion] {
+        const auto [name, price] = productos_mostrados_.at(posicion);
+        add_to_order(name, price);
+    });
     rejilla_productos_->addWidget(boton, posicion / COLUMNAS_PRODUCTOS, posicion % COLUMNAS_PRODUCTOS);
+    botones_productos_.push_back(boton);
 }
 
 void UsuarioWindow::closeEvent(QCloseEvent* evento)

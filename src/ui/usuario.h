@@ -6,6 +6,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <QPointer>
@@ -123,8 +124,9 @@ private:
     void construir_columna_pedido();
     QFrame* construir_panel_inferior();
 
-    void vaciar_productos();
-    void agregar_boton_producto(const std::string& name, double price);
+    // One more button at the next place of the grid, hidden until a result
+    // fills it.
+    void crear_boton_producto();
     void quitar_fila(QWidget* fila);
     // Stores a discount or an observation on the current table's row, if any.
     void guardar_en_mesa(const char* sentencia, const Valor& valor);
@@ -133,6 +135,10 @@ private:
     bool registrar_la_venta(const std::string& metodo);
 
     QGridLayout* rejilla_productos_ = nullptr;
+    // The grid's buttons in grid order, and the products that the first
+    // ones show now: (name, price).
+    std::vector<QPushButton*> botones_productos_;
+    std::vector<std::pair<std::string, double>> productos_mostrados_;
     QVBoxLayout* filas_pedido_ = nullptr;
     // Set while a close check runs: further close requests do nothing.
     bool cerrando_ = false;

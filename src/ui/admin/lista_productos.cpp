@@ -1,6 +1,7 @@
 #include "ui/admin/lista_productos.h"
 
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
@@ -10,7 +11,7 @@
 
 namespace {
 
-// Column geometry shared by the header and the rows.
+// Geometry shared by the header and the rows.
 constexpr int MARGEN_X = 10;
 constexpr int MARGEN_ARRIBA = 5;
 constexpr int MARGEN_ABAJO = 5;
@@ -19,7 +20,24 @@ constexpr int ANCHO_NOMBRE = 200;
 constexpr int ANCHO_PRECIO = 100;
 constexpr int ANCHO_CATEGORIA = 150;
 constexpr int ALTO_ETIQUETA = 28;
+constexpr int ALTO_FILA = MARGEN_ARRIBA + ALTO_ETIQUETA + MARGEN_ABAJO;
 constexpr int RADIO_MARCO = 6;
+
+// Where each column's text sits inside its cell. The name's cell also holds
+// the frame's left margin and the padding on both sides of the name; the
+// category's cell stretches to the frame's right end.
+struct Columna {
+    int sangria;
+    int ancho;
+    Qt::Alignment alineacion;
+};
+
+constexpr Columna COLUMNAS[ModeloProductos::COLUMNAS] = {
+    {MARGEN_X + RELLENO_NOMBRE, ANCHO_NOMBRE, Qt::AlignLeft},
+    {0, ANCHO_PRECIO, Qt::AlignHCenter},
+    {0, ANCHO_CATEGORIA, Qt::AlignHCenter},
+};
+constexpr int ANCHO_CELDA_NOMBRE = MARGEN_X + RELLENO_NOMBRE + ANCHO_NOMBRE + RELLENO_NOMBRE;
 
 QString qtexto(const Valor& v)
 {
@@ -29,19 +47,37 @@ QString qtexto(const Valor& v)
 
 }  // namespace
 
-void ModeloProductos::reemplazar(Filas filas)
+void ModeloProductos::reemplazar(Filas primera, LeerPagina siguientes)
 {
     beginResetModel();
-    filas_ = std::move(filas);
+    leer_ = std::move(siguientes);
+    hay_mas_ = static_cast<int>(primera.size()) == FILAS_POR_PAGINA;
+    filas_ = std::move(primera);
     fondos_.assign(filas_.size(), FondoFila::Marco);
     endResetModel();
+}
+
+bool ModeloProductos::canFetchMore(const QModelIndex& padre) const { return !padre.isValid() && hay_mas_; }
+
+void ModeloProductos::fetchMore(const QModelIndex& padre)
+{
+    if (!canFetchMore(padre)) return;
+    // The page goes on from the last id shown, not from a row count: rows
+    // added or deleted meanwhile by another instance shift nothing.
+    Filas pagina = leer_(entero(filas_.back().at(0)), FILAS_POR_PAGINA);
+    hay_mas_ = static_cast<int>(pagina.size()) == FILAS_POR_PAGINA;
+    if (pagina.empty()) return;
+    const int primera = rowCount();
+    beginInsertRows({}, primera, primera + static_cast<int>(pagina.size()) - 1);
+    for (Fila& f : pagina) filas_.push_back(std::move(f));
+    fondos_.resize(filas_.size(), FondoFila::Marco);
+    endInsertRows();
 }
 
 void ModeloProductos::poner_fondo(int i, FondoFila fondo)
 {
     fondos_.at(i) = fondo;
-    const QModelIndex celda = index(i);
-    emit dataChanged(celda, celda, {RolFondo});
+    emit dataChanged(index(i, 0), index(i, COLUMNAS - 1), {RolFondo});
 }
 
 int ModeloProductos::rowCount(const QModelIndex& padre) const
@@ -49,23 +85,29 @@ int ModeloProductos::rowCount(const QModelIndex& padre) const
     return padre.isValid() ? 0 : static_cast<int>(filas_.size());
 }
 
+int ModeloProductos::columnCount(const QModelIndex& padre) const { return padre.isValid() ? 0 : COLUMNAS; }
+
 QVariant ModeloProductos::data(const QModelIndex& indice, int rol) const
 {
     if (!indice.isValid() || indice.row() >= rowCount()) return {};
+    if (rol == RolFondo) return static_cast<int>(fondos_[indice.row()]);
+    if (rol != Qt::DisplayRole) return {};
     const Fila& f = filas_[indice.row()];
-    switch (rol) {
-    case Qt::DisplayRole: return qtexto(f.at(0));
-    case RolPrecio: return QString("$") + QString::fromStdString(texto_dinero(real(f.at(1))));
-    case RolCategoria: return qtexto(f.at(2));
-    case RolFondo: return static_cast<int>(fondos_[indice.row()]);
+    switch (indice.column()) {
+    case ColNombre: return qtexto(f.at(1));
+    case ColPrecio: return QString("$") + QString::fromStdString(texto_dinero(real(f.at(2))));
+    case ColCategoria: return qtexto(f.at(3));
     default: return {};
     }
 }
 
 void DelegadoProducto::paint(QPainter* pintor, const QStyleOptionViewItem& opcion, const QModelIndex& indice) const
 {
-    const QRect marco = ListaProductos::marco_de_fila(opcion.rect);
+    const auto* lista = static_cast<const ListaProductos*>(opcion.widget);
+    const QRect marco = lista->marco_de_fila(indice.row());
     pintor->save();
+    // Each cell draws its own part of the row's frame.
+    pintor->setClipRect(opcion.rect);
     pintor->setRenderHint(QPainter::Antialiasing);
     const auto fondo = static_cast<FondoFila>(indice.data(ModeloProductos::RolFondo).toInt());
     if (fondo != FondoFila::Transparente) {
@@ -73,41 +115,59 @@ void DelegadoProducto::paint(QPainter* pintor, const QStyleOptionViewItem& opcio
         camino.addRoundedRect(QRectF(marco), RADIO_MARCO, RADIO_MARCO);
         pintor->fillPath(camino, QColor(fondo == FondoFila::Resaltado ? COLOR_RESALTADO : COLOR_FONDO_FILA));
     }
+    const Columna& columna = COLUMNAS[indice.column()];
+    const QRect caja(opcion.rect.left() + columna.sangria, marco.top(), columna.ancho, marco.height());
     pintor->setPen(opcion.palette.color(QPalette::WindowText));
     pintor->setFont(opcion.font);
-    const QFontMetrics medidas(opcion.font);
-    auto dibujar = [&](int x, int ancho, Qt::Alignment alineacion, const QString& t) {
-        const QRect caja(marco.left() + x, marco.top(), ancho, marco.height());
-        pintor->drawText(caja, alineacion | Qt::AlignVCenter, medidas.elidedText(t, Qt::ElideRight, ancho));
-    };
-    dibujar(RELLENO_NOMBRE, ANCHO_NOMBRE, Qt::AlignLeft, indice.data(Qt::DisplayRole).toString());
-    const int x_precio = RELLENO_NOMBRE + ANCHO_NOMBRE + RELLENO_NOMBRE;
-    dibujar(x_precio, ANCHO_PRECIO, Qt::AlignHCenter, indice.data(ModeloProductos::RolPrecio).toString());
-    dibujar(x_precio + ANCHO_PRECIO, ANCHO_CATEGORIA, Qt::AlignHCenter,
-            indice.data(ModeloProductos::RolCategoria).toString());
+    const QString t = indice.data(Qt::DisplayRole).toString();
+    pintor->drawText(caja, columna.alineacion | Qt::AlignVCenter,
+                     opcion.fontMetrics.elidedText(t, Qt::ElideRight, columna.ancho));
     pintor->restore();
 }
 
-QSize DelegadoProducto::sizeHint(const QStyleOptionViewItem&, const QModelIndex&) const
+ListaProductos::ListaProductos(QWidget* padre) : QTableView(padre)
 {
-    const int ancho = MARGEN_X + RELLENO_NOMBRE * 2 + ANCHO_NOMBRE + ANCHO_PRECIO + ANCHO_CATEGORIA + MARGEN_X;
-    return {ancho, MARGEN_ARRIBA + ALTO_ETIQUETA + MARGEN_ABAJO};
-}
-
-ListaProductos::ListaProductos(QWidget* padre) : QListView(padre)
-{
-    setUniformItemSizes(true);
+    horizontalHeader()->hide();
+    horizontalHeader()->setStretchLastSection(true);
+    verticalHeader()->hide();
+    verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    verticalHeader()->setDefaultSectionSize(ALTO_FILA);
+    setShowGrid(false);
+    setWordWrap(false);
+    // Rows are chosen by the press handler; the selection model only tells
+    // assistive technology which row is the selected one.
     setSelectionMode(QAbstractItemView::NoSelection);
+    setSelectionBehavior(QAbstractItemView::SelectRows);
     setFocusPolicy(Qt::NoFocus);
     setFrameShape(QFrame::NoFrame);
     setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     viewport()->setAutoFillBackground(false);
+    // The frame is the whole highlight; the style's own would fill the
+    // margins around it.
+    QPalette colores = palette();
+    colores.setColor(QPalette::Highlight, Qt::transparent);
+    setPalette(colores);
     setItemDelegate(new DelegadoProducto(this));
 }
 
-QRect ListaProductos::marco_de_fila(const QRect& celda)
+void ListaProductos::setModel(QAbstractItemModel* modelo)
 {
+    QTableView::setModel(modelo);
+    horizontalHeader()->resizeSection(ModeloProductos::ColNombre, ANCHO_CELDA_NOMBRE);
+    horizontalHeader()->resizeSection(ModeloProductos::ColPrecio, ANCHO_PRECIO);
+}
+
+QRect ListaProductos::marco_de_fila(int fila) const
+{
+    const QRect celda(0, rowViewportPosition(fila), viewport()->width(), rowHeight(fila));
     return celda.adjusted(MARGEN_X, MARGEN_ARRIBA, -MARGEN_X, -MARGEN_ABAJO);
+}
+
+void ListaProductos::marcar_fila(int fila)
+{
+    selectionModel()->select(model()->index(fila, 0),
+                             QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
 }
 
 void ListaProductos::mousePressEvent(QMouseEvent* evento)
@@ -116,7 +176,7 @@ void ListaProductos::mousePressEvent(QMouseEvent* evento)
     if (!interactiva_ || evento->button() != Qt::LeftButton) return;
     const QPoint punto = evento->position().toPoint();
     const QModelIndex indice = indexAt(punto);
-    if (indice.isValid() && marco_de_fila(visualRect(indice)).contains(punto)) emit fila_pulsada(indice.row());
+    if (indice.isValid() && marco_de_fila(indice.row()).contains(punto)) emit fila_pulsada(indice.row());
 }
 
 QWidget* crear_encabezado_productos(QWidget* padre)

@@ -1,16 +1,19 @@
 #pragma once
 // The product rows of the administration window: the product list of one
-// category and the search list. A model/view list, so a search that matches
-// a whole large catalogue shows at once; each row is drawn like a frame with
-// three labels (name, "$" price, category) under a header row of the same
-// columns.
+// category and the search list. A table of three columns (name, "$" price,
+// category), so that assistive technology reads each cell on its own, drawn
+// as one frame per row under a header row of the same columns. Rows are read
+// a page at a time as the list is scrolled: a search that matches a whole
+// large catalogue shows its first screenful at once and keeps only what has
+// been scrolled through.
 
+#include <functional>
 #include <string>
 #include <vector>
 
-#include <QAbstractListModel>
-#include <QListView>
+#include <QAbstractTableModel>
 #include <QStyledItemDelegate>
+#include <QTableView>
 
 #include "store.h"
 
@@ -23,51 +26,71 @@ enum class FondoFila { Marco, Resaltado, Transparente };
 constexpr const char* COLOR_FONDO_FILA = "#2b2b2b";
 constexpr const char* COLOR_RESALTADO = "#1f538d";
 
-// Holds the rows as the query returned them, (name, price, category name),
-// and makes the texts only for the rows that are drawn.
-class ModeloProductos : public QAbstractListModel {
+// Rows read at once: more than a maximised window shows, so the first page
+// fills the screen.
+constexpr int FILAS_POR_PAGINA = 50;
+
+// Reads the rows after the product id `despues_de`, at most `cuantas`, by
+// ascending id: (id, name, price, category name). Each call is a statement
+// of its own, so no read is left open between pages; a failed read gives no
+// rows.
+using LeerPagina = std::function<Filas(long long despues_de, int cuantas)>;
+
+class ModeloProductos : public QAbstractTableModel {
     Q_OBJECT
 public:
-    enum Rol { RolPrecio = Qt::UserRole + 1, RolCategoria, RolFondo };
+    enum Columna { ColNombre, ColPrecio, ColCategoria, COLUMNAS };
+    enum Rol { RolFondo = Qt::UserRole + 1 };
 
-    using QAbstractListModel::QAbstractListModel;
+    using QAbstractTableModel::QAbstractTableModel;
 
-    void reemplazar(Filas filas);
-    std::string nombre(int i) const { return texto(filas_.at(i).at(0)); }
-    double precio(int i) const { return real(filas_.at(i).at(1)); }
+    // Drops every row for the first page, read by the caller from id 0;
+    // later pages come from `siguientes` as the view asks for them
+    // (fetchMore).
+    void reemplazar(Filas primera, LeerPagina siguientes);
+    std::string nombre(int i) const { return texto(filas_.at(i).at(1)); }
+    double precio(int i) const { return real(filas_.at(i).at(2)); }
     FondoFila fondo(int i) const { return fondos_.at(i); }
     void poner_fondo(int i, FondoFila fondo);
 
     int rowCount(const QModelIndex& padre = {}) const override;
-    // Display: the name; RolPrecio: "$" and the money text; RolCategoria: the
-    // category name; RolFondo: the FondoFila as an int.
+    int columnCount(const QModelIndex& padre = {}) const override;
+    // Display: the name, "$" and the money text, or the category name, by
+    // column; RolFondo: the row's FondoFila as an int.
     QVariant data(const QModelIndex& indice, int rol = Qt::DisplayRole) const override;
+    bool canFetchMore(const QModelIndex& padre) const override;
+    void fetchMore(const QModelIndex& padre) override;
 
 private:
+    LeerPagina leer_;
+    bool hay_mas_ = false;
     Filas filas_;
     std::vector<FondoFila> fondos_;
 };
 
-// Draws one row: the frame inset 10 on each side and 5 above and below, the
-// name left-aligned in 200 with 10 on each side, the price centred in 100,
-// the category centred in 150.
+// Draws one cell: its part of the row's frame (inset 10 on each side and 5
+// above and below, corners rounded) and its text: the name left-aligned in
+// 200 with 10 on each side, the price centred in 100, the category centred
+// in 150.
 class DelegadoProducto : public QStyledItemDelegate {
     Q_OBJECT
 public:
     using QStyledItemDelegate::QStyledItemDelegate;
     void paint(QPainter* pintor, const QStyleOptionViewItem& opcion, const QModelIndex& indice) const override;
-    QSize sizeHint(const QStyleOptionViewItem& opcion, const QModelIndex& indice) const override;
 };
 
 // The list itself. When interactive, a left press on a row (its frame, not
 // the space around it) reports the row.
-class ListaProductos : public QListView {
+class ListaProductos : public QTableView {
     Q_OBJECT
 public:
     explicit ListaProductos(QWidget* padre = nullptr);
+    void setModel(QAbstractItemModel* modelo) override;
     void set_interactiva(bool interactiva) { interactiva_ = interactiva; }
-    // The frame of the row shown at visual rectangle `celda`.
-    static QRect marco_de_fila(const QRect& celda);
+    // The frame of row `fila`, in viewport coordinates.
+    QRect marco_de_fila(int fila) const;
+    // Publishes the row as the selected one.
+    void marcar_fila(int fila);
 
 signals:
     void fila_pulsada(int fila);
