@@ -165,7 +165,7 @@ protected:
 TEST_F(CatalogoBajoComa, ListaYDialogoDePrecioConPunto)
 {
     pulsar_categoria("Bebidas");
-    EXPECT_EQ(modelo()->index(0).data(ModeloProductos::RolPrecio).toString(), "$2.5");
+    EXPECT_EQ(modelo()->index(0, ModeloProductos::ColPrecio).data().toString(), "$2.5");
 
     pulsar_fila(0);
     pulsar("💰 Modificar Precio");
