@@ -11,6 +11,7 @@
 
 #include "core/configuracion.h"
 #include "core/contrasena.h"
+#include "ui/sql_cuentas.h"
 #include "ui/tema.h"
 
 namespace {
@@ -19,7 +20,6 @@ const char* const bg_color = "#ffffff";
 const char* const primary_color = "#4a90e2";
 const char* const text_color = "#333333";
 
-const char* const INSERTAR_CUENTA = "INSERT INTO usuarios (usuario, contraseña, rol) VALUES (?, ?, ?)";
 const char* const CONTAR_CUENTAS = "SELECT COUNT(*) FROM usuarios";
 
 bool sin_cuentas(Conexion& c) { return entero(c.ejecutar(CONTAR_CUENTAS).at(0).at(0)) == 0; }

@@ -12,6 +12,7 @@
 
 #include "arqueo_datos.h"
 #include "core/centavos.h"
+#include "ui/admin/ventana_emergente.h"
 #include "ui/atrapar_errores.h"
 
 namespace {
@@ -26,14 +27,6 @@ QLabel* en_negrita(QLabel* etiqueta)
     f.setBold(true);
     etiqueta->setFont(f);
     return etiqueta;
-}
-
-QPushButton* boton(const QString& texto, const char* nombre, QWidget* padre)
-{
-    auto* b = new QPushButton(texto, padre);
-    b->setObjectName(nombre);
-    b->setAutoDefault(false);
-    return b;
 }
 
 // The pop-up's rows, from the top: a caption, its field and maybe a button,
@@ -88,7 +81,7 @@ PanelArqueo::PanelArqueo(QWidget* ventana, Entorno& entorno) : QWidget(ventana),
 
     dia_ = r.ancho(en_negrita(new QLabel(this)));
     dia_->setObjectName("etiqueta_dia");
-    btn_fondo_ = boton("Guardar Fondo", "btn_guardar_fondo", this);
+    btn_fondo_ = boton_emergente("Guardar Fondo", "btn_guardar_fondo", this);
     fondo_ = r.campo("Fondo inicial", "entry_fondo", btn_fondo_);
 
     r.ancho(en_negrita(new QLabel("Movimientos de caja", this)));
@@ -102,8 +95,8 @@ PanelArqueo::PanelArqueo(QWidget* ventana, Entorno& entorno) : QWidget(ventana),
     movimientos_->setSelectionBehavior(QAbstractItemView::SelectRows);
     monto_ = r.campo("Monto", "entry_monto");
     motivo_ = r.campo("Motivo", "entry_motivo");
-    QPushButton* btn_entrada = boton("Agregar Entrada", "btn_entrada", this);
-    QPushButton* btn_salida = boton("Agregar Salida", "btn_salida", this);
+    QPushButton* btn_entrada = boton_emergente("Agregar Entrada", "btn_entrada", this);
+    QPushButton* btn_salida = boton_emergente("Agregar Salida", "btn_salida", this);
     r.botones({btn_entrada, btn_salida});
 
     ventas_ = r.ancho(new QLabel(this));
@@ -112,7 +105,8 @@ PanelArqueo::PanelArqueo(QWidget* ventana, Entorno& entorno) : QWidget(ventana),
     esperado_->setObjectName("etiqueta_esperado");
     contado_ = r.campo("Contado", "entry_contado");
     nota_ = r.campo("Nota (opcional)", "entry_nota");
-    QPushButton* btn_registrar = r.ancho(boton("Registrar Arqueo", "btn_registrar_arqueo", this), Qt::AlignHCenter);
+    QPushButton* btn_registrar =
+        r.ancho(boton_emergente("Registrar Arqueo", "btn_registrar_arqueo", this), Qt::AlignHCenter);
 
     // Qt aborts when an exception leaves a handler.
     auto atender = [this](std::function<void()> accion) {

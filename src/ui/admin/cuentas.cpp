@@ -19,6 +19,7 @@
 #include "ui/admin.h"
 #include "ui/admin/ventana_emergente.h"
 #include "ui/atrapar_errores.h"
+#include "ui/sql_cuentas.h"
 #include "ui/tema.h"
 
 namespace {
@@ -27,7 +28,6 @@ const char* const LEER_CUENTAS = "SELECT usuario, rol FROM usuarios ORDER BY id"
 const char* const ROL_DE_CUENTA = "SELECT rol FROM usuarios WHERE usuario = ?";
 const char* const CONTAR_ADMINISTRADORES = "SELECT COUNT(*) FROM usuarios WHERE rol = 'admin'";
 const char* const CAMBIAR_CONTRASENA = "UPDATE usuarios SET contraseña = ? WHERE usuario = ?";
-const char* const NUEVA_CUENTA = "INSERT INTO usuarios (usuario, contraseña, rol) VALUES (?, ?, ?)";
 const char* const BORRAR_CUENTA = "DELETE FROM usuarios WHERE usuario = ?";
 
 constexpr int ANCHO_CAMPO = 250;
@@ -82,14 +82,6 @@ QLineEdit* campo_contrasena(QVBoxLayout* capa, const QString& nombre_accesible, 
     return con_rotulo(capa, campo, nombre_accesible, nombre);
 }
 
-QPushButton* boton(const QString& texto, const char* nombre)
-{
-    auto* b = new QPushButton(texto);
-    b->setObjectName(nombre);
-    b->setAutoDefault(false);
-    return b;
-}
-
 QVBoxLayout* formulario(QWidget* ventana)
 {
     auto* capa = new QVBoxLayout(ventana);
@@ -115,9 +107,9 @@ public:
         capa->addWidget(lista_, 1);
 
         auto* botones = new QHBoxLayout;
-        QPushButton* cambiar = boton("Cambiar Contraseña", "btn_cambiar_contrasena");
-        QPushButton* nueva = boton("Nueva Cuenta", "btn_nueva_cuenta");
-        QPushButton* eliminar = boton("Eliminar Cuenta", "btn_eliminar_cuenta");
+        QPushButton* cambiar = boton_emergente("Cambiar Contraseña", "btn_cambiar_contrasena");
+        QPushButton* nueva = boton_emergente("Nueva Cuenta", "btn_nueva_cuenta");
+        QPushButton* eliminar = boton_emergente("Eliminar Cuenta", "btn_eliminar_cuenta");
         colorear_boton(eliminar, "#c0392b", "#922b21");
         for (QPushButton* b : {cambiar, nueva, eliminar}) botones->addWidget(b);
         capa->addLayout(botones);
@@ -202,7 +194,7 @@ private:
         capa->addSpacing(10);
         QLineEdit* nueva = campo_contrasena(capa, "Nueva contraseña", "entry_contrasena");
         QLineEdit* repetida = campo_contrasena(capa, "Repetir contraseña", "entry_repetir");
-        QPushButton* guardar = boton("Guardar", "btn_guardar");
+        QPushButton* guardar = boton_emergente("Guardar", "btn_guardar");
         capa->addWidget(guardar, 0, Qt::AlignHCenter);
         nueva->setFocus();
         const std::string usuario = cuenta->usuario;
@@ -235,7 +227,7 @@ private:
         rol->setCurrentText("usuario");
         QLineEdit* clave = campo_contrasena(capa, "Contraseña", "entry_contrasena");
         QLineEdit* repetida = campo_contrasena(capa, "Repetir contraseña", "entry_repetir");
-        QPushButton* guardar = boton("Guardar", "btn_guardar");
+        QPushButton* guardar = boton_emergente("Guardar", "btn_guardar");
         capa->addSpacing(10);
         capa->addWidget(guardar, 0, Qt::AlignHCenter);
         nombre->setFocus();
@@ -251,7 +243,7 @@ private:
                 if (!rol_guardado(c, *usuario)) return std::nullopt;
                 return QString("Ya existe una cuenta con ese nombre.");
             };
-            const Paso alta{NUEVA_CUENTA,
+            const Paso alta{INSERTAR_CUENTA,
                             {*usuario, hashear_contrasena(*contrasena), rol->currentText().toStdString()}};
             if (!escribir(ventana, alta, ocupado, "No se pudo crear la cuenta.")) return;
             dialogos_.informacion(ventana, "Éxito", "Cuenta " + cuenta_citada(*usuario) + " creada correctamente.");

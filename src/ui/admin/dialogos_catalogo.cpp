@@ -86,9 +86,7 @@ public:
 
     QPushButton* boton(const QString& texto, const QString& nombre, int arriba = 10, int abajo = 0)
     {
-        auto* b = new QPushButton(texto, ventana_);
-        b->setObjectName(nombre);
-        b->setAutoDefault(false);
+        QPushButton* b = boton_emergente(texto, nombre, ventana_);
         agregar(b, arriba, abajo);
         return b;
     }

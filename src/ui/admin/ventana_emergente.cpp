@@ -1,6 +1,7 @@
 #include "ui/admin/ventana_emergente.h"
 
 #include <QKeyEvent>
+#include <QPushButton>
 
 VentanaEmergente::VentanaEmergente(QWidget* dueno, const QString& titulo, int ancho, int alto)
     : QDialog(dueno)
@@ -20,4 +21,12 @@ void VentanaEmergente::keyPressEvent(QKeyEvent* evento)
         return;
     }
     QDialog::keyPressEvent(evento);
+}
+
+QPushButton* boton_emergente(const QString& texto, const QString& nombre, QWidget* padre)
+{
+    auto* b = new QPushButton(texto, padre);
+    b->setObjectName(nombre);
+    b->setAutoDefault(false);
+    return b;
 }

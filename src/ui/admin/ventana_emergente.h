@@ -5,6 +5,8 @@
 
 #include <QDialog>
 
+class QPushButton;
+
 class VentanaEmergente : public QDialog {
     Q_OBJECT
 public:
@@ -17,3 +19,7 @@ signals:
 protected:
     void keyPressEvent(QKeyEvent* evento) override;
 };
+
+// A pop-up's button, found by its object name. Return never presses it on
+// its own: that is the pop-up's intro().
+QPushButton* boton_emergente(const QString& texto, const QString& nombre, QWidget* padre = nullptr);
