@@ -22,7 +22,7 @@
 
 #include "comun/entorno_callado.h"
 #include "core/contrasena.h"
-#include "inicio.h"
+#include "app/inicio.h"
 #include "ui/admin.h"
 #include "ui/tema.h"
 #include "ui/usuario.h"

@@ -26,7 +26,7 @@
 #include <QCoreApplication>
 #include <QtGlobal>
 
-#include "cierre_utils.h"
+#include "store/cierre_datos.h"
 #include "comun/catalogo.h"
 #include "comun/historia_pagos.h"
 #include "comun/tamano.h"

@@ -17,7 +17,7 @@
 #include "comun/tamano.h"
 #include "ui/admin.h"
 #include "ui/admin/lista_productos.h"
-#include "ui/admin/sql_catalogo.h"
+#include "store/sql_catalogo.h"
 #include "ui/tema.h"
 
 namespace {

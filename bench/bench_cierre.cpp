@@ -10,12 +10,12 @@
 #include <string>
 #include <vector>
 
-#include "cierre_sql.h"
+#include "store/sql_cierre.h"
 #include "comun/historia_pagos.h"
 #include "comun/tamano.h"
-#include "cierre_utils.h"
+#include "store/cierre_datos.h"
 #include "core/reloj.h"
-#include "store.h"
+#include "store/store.h"
 
 namespace {
 

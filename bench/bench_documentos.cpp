@@ -12,7 +12,7 @@
 
 #include <hpdf.h>
 
-#include "cierre_reporte.h"
+#include "core/reporte_cierre.h"
 #include "core/documento_pedido.h"
 
 namespace {

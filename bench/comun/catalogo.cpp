@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <stdexcept>
 
-#include "store.h"
+#include "store/store.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 
 #include <QTemporaryDir>
 
-#include "cierre_utils.h"
+#include "store/cierre_datos.h"
 
 class CatalogoGenerado {
 public:

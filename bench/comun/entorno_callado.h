@@ -3,7 +3,7 @@
 // answers. A box during a measurement means something went wrong, so it is
 // written to standard error instead of being lost.
 
-#include "entorno.h"
+#include "ui/entorno.h"
 
 class DialogosCallados : public Dialogos {
 public:

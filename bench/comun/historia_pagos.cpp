@@ -4,7 +4,7 @@
 #include <fstream>
 #include <iostream>
 
-#include "store.h"
+#include "store/store.h"
 
 namespace fs = std::filesystem;
 

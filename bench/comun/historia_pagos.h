@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "cierre_utils.h"
+#include "store/cierre_datos.h"
 #include "core/reloj.h"
 
 struct HistoriaPagos {

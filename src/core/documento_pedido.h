@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "cierre_utils.h"
+#include "core/instalacion.h"
 #include "core/diseno.h"
 
 struct LineaDocumento {

@@ -1,8 +1,7 @@
 #pragma once
 // A sale as the database records it: one payment, one sales count per order
-// line and, for a table order, the table set free. The statements of a sale
-// are written together or not at all, so a retry after a failure cannot
-// record the payment or the counts twice.
+// line and, for a table order, the table set free. store/venta_datos writes
+// it.
 
 #include <ctime>
 #include <optional>
@@ -10,7 +9,6 @@
 #include <vector>
 
 #include "core/pedido.h"
-#include "store.h"
 
 struct Venta {
     std::string tipo;                    // the payment method word
@@ -27,16 +25,3 @@ struct Venta {
 // amount is not a finite number.
 Venta armar_venta(const std::vector<LineaPedido>& lineas, int descuento, const std::string& metodo,
                   const std::tm& momento, const std::optional<std::string>& mesa);
-
-// The payment row, one counter update per line, and the freeing of the
-// table (its stored lines deleted, the row back to free, no discount, no
-// observation).
-std::vector<Paso> pasos_de_venta(const Venta& venta);
-
-// All the statements in one transaction through the order screen's query
-// routine ("Error: " on standard output when a statement fails). Throws
-// ErrorBD when the file cannot be opened at all. A table's sale goes
-// through only while the table's stored lines are still the ones the screen
-// loaded: another program instance may have parked more lines on it, which
-// would be deleted without being charged, or charged it already.
-Resultado registrar_venta(const std::string& db_path, const Venta& venta, int espera_ms = ESPERA_CONSULTA_MS);

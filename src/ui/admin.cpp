@@ -16,7 +16,7 @@
 #include "ui/admin/cuentas.h"
 #include "ui/admin/editor_mesas.h"
 #include "ui/admin/lista_productos.h"
-#include "ui/admin/sql_catalogo.h"
+#include "store/sql_catalogo.h"
 #include "ui/admin/ventana_emergente.h"
 #include "ui/atrapar_errores.h"
 #include "ui/tema.h"

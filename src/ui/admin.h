@@ -10,8 +10,8 @@
 
 #include <QWidget>
 
-#include "entorno.h"
-#include "store.h"
+#include "ui/entorno.h"
+#include "store/store.h"
 
 class QFrame;
 class QLabel;

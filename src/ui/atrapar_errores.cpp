@@ -4,7 +4,7 @@
 
 #include <QString>
 
-#include "entorno.h"
+#include "ui/entorno.h"
 
 void atrapar_errores(Dialogos& dialogos, QWidget* ventana, const std::function<void()>& accion)
 {

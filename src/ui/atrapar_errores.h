@@ -4,7 +4,7 @@
 
 #include <functional>
 
-#include "store.h"
+#include "store/store.h"
 
 class Dialogos;
 class QWidget;

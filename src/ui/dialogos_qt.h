@@ -1,7 +1,7 @@
 #pragma once
 // The real message boxes and file opener.
 
-#include "entorno.h"
+#include "ui/entorno.h"
 
 class DialogosQt : public Dialogos {
 public:

@@ -11,7 +11,8 @@
 
 #include "core/configuracion.h"
 #include "core/contrasena.h"
-#include "ui/sql_cuentas.h"
+#include "store/sql_cuentas.h"
+#include "store/store.h"
 #include "ui/tema.h"
 
 namespace {
@@ -20,9 +21,8 @@ const char* const bg_color = "#ffffff";
 const char* const primary_color = "#4a90e2";
 const char* const text_color = "#333333";
 
-const char* const CONTAR_CUENTAS = "SELECT COUNT(*) FROM usuarios";
 
-bool sin_cuentas(Conexion& c) { return entero(c.ejecutar(CONTAR_CUENTAS).at(0).at(0)) == 0; }
+bool sin_cuentas(Conexion& c) { return entero(c.ejecutar(sql_cuentas::CONTAR_CUENTAS).at(0).at(0)) == 0; }
 
 void crear_cuentas(Conexion& c, const Rutas& rutas)
 {
@@ -39,8 +39,8 @@ void crear_cuentas(Conexion& c, const Rutas& rutas)
     // may have created them since, and then nothing is added.
     Transaccion t(c);
     if (!sin_cuentas(c)) return;
-    c.ejecutar(INSERTAR_CUENTA, {"admin", hash_admin, "admin"});
-    c.ejecutar(INSERTAR_CUENTA, {"usuario", hash_usuario, "usuario"});
+    c.ejecutar(sql_cuentas::INSERTAR_CUENTA, {"admin", hash_admin, "admin"});
+    c.ejecutar(sql_cuentas::INSERTAR_CUENTA, {"usuario", hash_usuario, "usuario"});
     t.confirmar();
 }
 
@@ -144,12 +144,12 @@ void LoginWindow::login_event() { login(); }
 std::optional<std::string> LoginWindow::comprobar_cuenta(const std::string& usuario, const std::string& contrasena)
 {
     Conexion c(DB_PATH);
-    auto filas = c.ejecutar("SELECT contraseña, rol FROM usuarios WHERE usuario = ?", {usuario});
+    auto filas = c.ejecutar(sql_cuentas::LEER_CUENTA, {usuario});
     if (filas.empty()) return std::nullopt;
     const std::string guardada = texto(filas[0][0]);
     if (!verificar_contrasena(guardada, contrasena)) return std::nullopt;
     if (!es_hash_contrasena(guardada))
-        c.ejecutar("UPDATE usuarios SET contraseña = ? WHERE usuario = ?", {hashear_contrasena(contrasena), usuario});
+        c.ejecutar(sql_cuentas::CAMBIAR_CONTRASENA, {hashear_contrasena(contrasena), usuario});
     return texto(filas[0][1]);
 }
 

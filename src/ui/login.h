@@ -6,7 +6,7 @@
 
 #include <QWidget>
 
-#include "entorno.h"
+#include "ui/entorno.h"
 
 class QLineEdit;
 class QPushButton;

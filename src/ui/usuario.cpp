@@ -14,16 +14,15 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 
-#include "core/busqueda_productos.h"
+#include "store/busqueda_productos.h"
 #include "ui/atrapar_errores.h"
 #include "ui/tema.h"
 #include "ui/usuario/maquetacion.h"
+#include "store/sql_catalogo.h"
+#include "store/sql_mesas.h"
 
 namespace {
 
-const char* const SQL_CATEGORIAS = "SELECT id, nombre FROM categorias";
-const char* const SQL_PRODUCTOS_CATEGORIA = "SELECT nombre, precio FROM productos WHERE categoria_id = ?";
-const char* const SQL_MESAS_OCUPADAS = "SELECT COUNT(*) FROM mesas WHERE estado = ?";
 
 constexpr int COLUMNAS_PRODUCTOS = 4;
 
@@ -237,7 +236,7 @@ bool UsuarioWindow::eventFilter(QObject* objeto, QEvent* evento)
 void UsuarioWindow::load_categories()
 {
     auto* botones = categories_container->layout();
-    for (const Fila& fila : db_query(SQL_CATEGORIAS).filas) {
+    for (const Fila& fila : db_query(sql_catalogo::CATEGORIAS_PEDIDO).filas) {
         const long long id = entero(fila[0]);
         auto* boton = new QPushButton(texto_de_boton(texto(fila[1])), categories_container);
         connect(boton, &QPushButton::clicked, this, [this, id] { proteger([this, id] { load_products(id); }); });
@@ -247,7 +246,7 @@ void UsuarioWindow::load_categories()
 
 void UsuarioWindow::load_products(long long categoria_id)
 {
-    mostrar_resultados_busqueda(db_query(SQL_PRODUCTOS_CATEGORIA, {categoria_id}).filas);
+    mostrar_resultados_busqueda(db_query(sql_catalogo::PRODUCTOS_CATEGORIA_PEDIDO, {categoria_id}).filas);
 }
 
 void UsuarioWindow::buscar_productos(const QString& texto)
@@ -302,7 +301,7 @@ void UsuarioWindow::on_closing()
 {
     cerrando_ = true;
     try {
-        const Resultado r = db_query(SQL_MESAS_OCUPADAS, {std::string("ocupada")});
+        const Resultado r = db_query(sql_mesas::MESAS_CON_ESTADO, {std::string("ocupada")});
         const long long ocupadas = r.filas.empty() ? 0 : entero(r.filas[0][0]);
         if (ocupadas > 0
             && !entorno_.dialogos.pregunta(

@@ -13,8 +13,8 @@
 #include <QWidget>
 
 #include "core/pedido.h"
-#include "entorno.h"
-#include "store.h"
+#include "ui/entorno.h"
+#include "store/store.h"
 
 class MapaMesas;
 class QCloseEvent;

@@ -10,7 +10,7 @@
 #include <QPushButton>
 #include <QTableWidget>
 
-#include "arqueo_datos.h"
+#include "store/arqueo_datos.h"
 #include "core/centavos.h"
 #include "ui/admin/ventana_emergente.h"
 #include "ui/atrapar_errores.h"

@@ -9,7 +9,7 @@
 #include <QWidget>
 
 #include "core/arqueo.h"
-#include "entorno.h"
+#include "ui/entorno.h"
 
 class QLabel;
 class QLineEdit;

@@ -4,9 +4,10 @@
 
 #include <QString>
 
-#include "cierre_sql.h"
+#include "store/cierre_datos.h"
+#include "store/sql_cierre.h"
 #include "core/dinero.h"
-#include "respaldo_tras_cierre.h"
+#include "ui/respaldo_tras_cierre.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 #include <functional>
 #include <string>
 
-#include "entorno.h"
-#include "store.h"
+#include "ui/entorno.h"
+#include "store/store.h"
 
 class QWidget;
 

@@ -15,20 +15,15 @@
 
 #include "core/contrasena.h"
 #include "core/reglas_cuenta.h"
-#include "entorno.h"
+#include "ui/entorno.h"
 #include "ui/admin.h"
 #include "ui/admin/ventana_emergente.h"
 #include "ui/atrapar_errores.h"
-#include "ui/sql_cuentas.h"
+#include "store/sql_cuentas.h"
 #include "ui/tema.h"
 
 namespace {
 
-const char* const LEER_CUENTAS = "SELECT usuario, rol FROM usuarios ORDER BY id";
-const char* const ROL_DE_CUENTA = "SELECT rol FROM usuarios WHERE usuario = ?";
-const char* const CONTAR_ADMINISTRADORES = "SELECT COUNT(*) FROM usuarios WHERE rol = 'admin'";
-const char* const CAMBIAR_CONTRASENA = "UPDATE usuarios SET contraseña = ? WHERE usuario = ?";
-const char* const BORRAR_CUENTA = "DELETE FROM usuarios WHERE usuario = ?";
 
 constexpr int ANCHO_CAMPO = 250;
 
@@ -43,7 +38,7 @@ using Motivo = std::function<std::optional<QString>(Conexion&)>;
 
 std::optional<std::string> rol_guardado(Conexion& c, const std::string& usuario)
 {
-    const Filas filas = c.ejecutar(ROL_DE_CUENTA, {usuario});
+    const Filas filas = c.ejecutar(sql_cuentas::ROL_DE_CUENTA, {usuario});
     if (filas.empty()) return std::nullopt;
     return texto(filas[0].at(0));
 }
@@ -133,7 +128,7 @@ private:
     }
 
     // As the rest of the window: a failed read shows no rows.
-    void cargar() { mostrar(ventana_.consultar(LEER_CUENTAS).filas); }
+    void cargar() { mostrar(ventana_.consultar(sql_cuentas::LEER_CUENTAS).filas); }
 
     std::optional<Cuenta> elegida()
     {
@@ -201,7 +196,7 @@ private:
         auto trabajo = [this, ventana, nueva, repetida, usuario] {
             const std::optional<std::string> clave = contrasena_aceptada(ventana, nueva, repetida);
             if (!clave) return;
-            if (!escribir(ventana, {CAMBIAR_CONTRASENA, {hashear_contrasena(*clave), usuario}},
+            if (!escribir(ventana, {sql_cuentas::CAMBIAR_CONTRASENA, {hashear_contrasena(*clave), usuario}},
                           [&](Conexion& c) -> std::optional<QString> {
                               if (rol_guardado(c, usuario)) return std::nullopt;
                               return ya_no_existe(usuario);
@@ -243,7 +238,7 @@ private:
                 if (!rol_guardado(c, *usuario)) return std::nullopt;
                 return QString("Ya existe una cuenta con ese nombre.");
             };
-            const Paso alta{INSERTAR_CUENTA,
+            const Paso alta{sql_cuentas::INSERTAR_CUENTA,
                             {*usuario, hashear_contrasena(*contrasena), rol->currentText().toStdString()}};
             if (!escribir(ventana, alta, ocupado, "No se pudo crear la cuenta.")) return;
             dialogos_.informacion(ventana, "Éxito", "Cuenta " + cuenta_citada(*usuario) + " creada correctamente.");
@@ -268,10 +263,10 @@ private:
         auto conservar = [&](Conexion& c) -> std::optional<QString> {
             const std::optional<std::string> rol = rol_guardado(c, cuenta->usuario);
             if (!rol) return ya_no_existe(cuenta->usuario);
-            const long long administradores = entero(c.ejecutar(CONTAR_ADMINISTRADORES).at(0).at(0));
+            const long long administradores = entero(c.ejecutar(sql_cuentas::CONTAR_ADMINISTRADORES).at(0).at(0));
             return motivo_para_conservar(cuenta->usuario, *rol, ingresada_, administradores);
         };
-        if (!escribir(popup_, {BORRAR_CUENTA, {cuenta->usuario}}, conservar, "No se pudo eliminar la cuenta.")) return;
+        if (!escribir(popup_, {sql_cuentas::BORRAR_CUENTA, {cuenta->usuario}}, conservar, "No se pudo eliminar la cuenta.")) return;
         dialogos_.informacion(popup_, "Éxito",
                               "Cuenta " + cuenta_citada(cuenta->usuario) + " eliminada correctamente.");
     }
@@ -290,7 +285,7 @@ private:
 
 void abrir_cuentas(AdminWindow& ventana, Dialogos& dialogos, const std::string& ingresada)
 {
-    Filas filas = ventana.consultar(LEER_CUENTAS).filas;
+    Filas filas = ventana.consultar(sql_cuentas::LEER_CUENTAS).filas;
     VentanaEmergente* popup = ventana.crear_popup("Cuentas", 440, 380);
     new Cuentas(ventana, dialogos, ingresada, popup, std::move(filas));
 }

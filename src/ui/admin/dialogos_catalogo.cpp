@@ -15,7 +15,7 @@
 #include "core/eleccion_categoria.h"
 #include "core/numero_decimal.h"
 #include "ui/admin.h"
-#include "ui/admin/sql_catalogo.h"
+#include "store/sql_catalogo.h"
 #include "ui/admin/ventana_emergente.h"
 #include "ui/atrapar_errores.h"
 #include "ui/etiqueta_ajustada.h"

@@ -17,28 +17,10 @@
 #include "core/sectores.h"
 #include "ui/atrapar_errores.h"
 #include "ui/tema.h"
+#include "store/sql_mesas.h"
 
 namespace {
 
-const char* const LEER_SECTOR =
-    "SELECT id, numero, pos_x, pos_y, ancho, alto FROM mesas WHERE sector = ? ORDER BY id";
-const char* const LEER_NOMBRES = "SELECT id, numero FROM mesas";
-const char* const LEER_NOMBRE = "SELECT numero FROM mesas WHERE id = ?";
-const char* const INSERTAR_MESA =
-    "INSERT INTO mesas (numero, pos_x, pos_y, ancho, alto, sector) VALUES (?, ?, ?, ?, ?, ?)";
-const char* const GUARDAR_GEOMETRIA = "UPDATE mesas SET pos_x = ?, pos_y = ?, ancho = ?, alto = ? WHERE id = ?";
-const char* const RENOMBRAR = "UPDATE mesas SET numero = ? WHERE id = ?";
-// The parked lines follow their table to its new name. The comparison with
-// the INTEGER column converts a name that reads as a number, as every
-// lookup of the lines does.
-const char* const MOVER_PEDIDO =
-    "UPDATE pedidos_mesa SET mesa = ? WHERE mesa = (SELECT numero FROM mesas WHERE id = ?)";
-const char* const NOMBRE_CON_PEDIDO =
-    "SELECT numero FROM mesas WHERE id = ? AND EXISTS (SELECT 1 FROM pedidos_mesa WHERE mesa = mesas.numero)";
-// Keeps the row when an order was parked on it after the question.
-const char* const BORRAR_MESA =
-    "DELETE FROM mesas WHERE id = ? AND NOT EXISTS (SELECT 1 FROM pedidos_mesa WHERE mesa = mesas.numero)"
-    " RETURNING id";
 
 const char* const PREFIJO_ERROR = "Error de base de datos: ";
 
@@ -161,7 +143,7 @@ void EditorMesas::cargar_mesas_sector(const QString& sector)
 {
     LienzoMesas* lienzo = canvas_dict_.at(sector);
     lienzo->borrar_todo();
-    for (const Fila& f : consultar_(LEER_SECTOR, texto_param(sector)).filas) {
+    for (const Fila& f : consultar_(sql_mesas::LEER_SECTOR, texto_param(sector)).filas) {
         const QRectF rect(entero(f[2]), entero(f[3]), entero(f[4]), entero(f[5]));
         lienzo->dibujar_mesa(entero(f[0]), QString::fromStdString(texto(f[1])), rect, ASPECTO_MESA);
     }
@@ -223,7 +205,7 @@ void EditorMesas::procesar_accion(const EventoPuntero& evento, const QString& gr
 void EditorMesas::soltar_mesa(const EventoPuntero&, const QString& grupo, const QString& sector, long long id)
 {
     const QRectF r = canvas_dict_.at(sector)->rectangulo(grupo);
-    consultar_(GUARDAR_GEOMETRIA, {entero_redondo(r.left()), entero_redondo(r.top()), entero_redondo(r.width()),
+    consultar_(sql_mesas::GUARDAR_GEOMETRIA, {entero_redondo(r.left()), entero_redondo(r.top()), entero_redondo(r.width()),
                                    entero_redondo(r.height()), id});
 }
 
@@ -237,7 +219,7 @@ void EditorMesas::click_derecho_canvas(const EventoPuntero& evento, const QStrin
 std::optional<QString> EditorMesas::conflicto_de_nombre(const QString& nombre, std::optional<long long> propia)
 {
     const std::string buscado = nombre.toStdString();
-    const Filas filas = consultar_(LEER_NOMBRES, {}).filas;
+    const Filas filas = consultar_(sql_mesas::LEER_NOMBRES, {}).filas;
     auto otra = [&](const Fila& f) { return !propia || entero(f[0]) != *propia; };
     for (const Fila& f : filas)
         if (otra(f) && texto(f[1]) == buscado) return QString("La mesa '%1' ya existe.").arg(nombre);
@@ -290,7 +272,7 @@ void EditorMesas::crear_mesa(const EventoPuntero& evento, const QString& sector)
             entorno_.dialogos.error(dialogo, "Mesa existente", *motivo);
             return;
         }
-        consultar_(INSERTAR_MESA, {nombre.toStdString(), static_cast<long long>(punto.x()),
+        consultar_(sql_mesas::INSERTAR_MESA, {nombre.toStdString(), static_cast<long long>(punto.x()),
                                    static_cast<long long>(punto.y()), ANCHO_NUEVA, ALTO_NUEVA, sector.toStdString()});
         dialogo->close();
         cargar_mesas_sector(sector);
@@ -348,7 +330,7 @@ void EditorMesas::menu_mesa(const EventoPuntero& evento, long long id, const QSt
 
 void EditorMesas::cambiar_nombre_mesa(long long id, const QString& sector)
 {
-    const Filas actual = consultar_(LEER_NOMBRE, {id}).filas;
+    const Filas actual = consultar_(sql_mesas::LEER_NOMBRE, {id}).filas;
     if (actual.empty()) return;
     const QString nombre = QString::fromStdString(texto(actual[0][0]));
     const auto respuesta = entorno_.dialogos.pedir_texto(
@@ -360,13 +342,13 @@ void EditorMesas::cambiar_nombre_mesa(long long id, const QString& sector)
         return;
     }
     const std::string n = nuevo.toStdString();
-    ejecutar_en_transaccion(entorno_.rutas.DB_PATH, {{MOVER_PEDIDO, {n, id}}, {RENOMBRAR, {n, id}}}, PREFIJO_ERROR);
+    ejecutar_en_transaccion(entorno_.rutas.DB_PATH, {{sql_mesas::MOVER_PEDIDO, {n, id}}, {sql_mesas::RENOMBRAR, {n, id}}}, PREFIJO_ERROR);
     cargar_mesas_sector(sector);
 }
 
 bool EditorMesas::avisar_pedido_guardado(long long id)
 {
-    const Filas filas = consultar_(NOMBRE_CON_PEDIDO, {id}).filas;
+    const Filas filas = consultar_(sql_mesas::NOMBRE_CON_PEDIDO, {id}).filas;
     if (filas.empty()) return false;
     entorno_.dialogos.advertencia(this, "Atención",
                                   QString("La mesa '%1' tiene un pedido guardado. Finalícelo antes de eliminarla.")
@@ -378,7 +360,7 @@ bool EditorMesas::borrar_mesa(long long id, const QString& pregunta)
 {
     if (avisar_pedido_guardado(id)) return false;
     if (!entorno_.dialogos.pregunta(this, "Eliminar", pregunta)) return false;
-    const Resultado r = consultar_(BORRAR_MESA, {id});
+    const Resultado r = consultar_(sql_mesas::BORRAR_MESA, {id});
     return !(r.ok && r.filas.empty() && avisar_pedido_guardado(id));
 }
 

@@ -7,11 +7,7 @@
 // keys move the selected table by 1 (with Shift by 10) without leaving the
 // canvas, F2 renames it, Delete deletes it and the menu key opens its menu.
 //
-// The administration window opens it with
-//     (new EditorMesas(entorno_, this, [this](const std::string& q, const Parametros& p) {
-//         return consultar(q, p);
-//     }))->show();
-// It is modal, deletes itself when closed, and its own pop-ups are children
+// The administration window opens it with its own query routine. It is modal, deletes itself when closed, and its own pop-ups are children
 // of it so that they take input while it holds the grab.
 
 #include <functional>
@@ -22,8 +18,8 @@
 #include <QDialog>
 #include <QString>
 
-#include "entorno.h"
-#include "store.h"
+#include "ui/entorno.h"
+#include "store/store.h"
 #include "ui/lienzo_mesas.h"
 
 class QTabWidget;

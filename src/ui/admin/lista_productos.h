@@ -15,7 +15,7 @@
 #include <QStyledItemDelegate>
 #include <QTableView>
 
-#include "store.h"
+#include "store/store.h"
 
 class QWidget;
 

@@ -6,7 +6,7 @@
 #include <QVBoxLayout>
 
 #include "core/pedido.h"
-#include "entorno.h"
+#include "ui/entorno.h"
 #include "ui/usuario/maquetacion.h"
 #include "ui/validador_tecleo.h"
 

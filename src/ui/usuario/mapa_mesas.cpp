@@ -10,11 +10,10 @@
 #include "ui/atrapar_errores.h"
 #include "ui/lienzo_mesas.h"
 #include "ui/tema.h"
+#include "store/sql_mesas.h"
 
 namespace {
 
-const char* const LEER_SECTOR =
-    "SELECT id, numero, pos_x, pos_y, ancho, alto, estado FROM mesas WHERE sector = ? ORDER BY id";
 
 QColor color_de_estado(const QString& estado)
 {
@@ -76,7 +75,7 @@ MapaMesas::MapaMesas(Entorno& entorno, QWidget* owner, Consulta db_query)
 void MapaMesas::cargar_sector(const QString& sector)
 {
     // A failed read yields no rows: the tab stays empty.
-    for (const Fila& f : db_query_(LEER_SECTOR, {sector.toStdString()}).filas) {
+    for (const Fila& f : db_query_(sql_mesas::LEER_SECTOR_CON_ESTADO, {sector.toStdString()}).filas) {
         const long long id = entero(f[0]);
         const Mesa mesa{QString::fromStdString(texto(f[1])), QString::fromStdString(texto(f[6]))};
         const QRectF rect(entero(f[2]), entero(f[3]), entero(f[4]), entero(f[5]));

@@ -24,8 +24,8 @@
 #include <QPoint>
 #include <QString>
 
-#include "entorno.h"
-#include "store.h"
+#include "ui/entorno.h"
+#include "store/store.h"
 
 class LienzoMesas;
 class QMenu;

@@ -10,14 +10,10 @@
 #include "ui/atrapar_errores.h"
 #include "ui/usuario.h"
 #include "ui/usuario/mapa_mesas.h"
+#include "store/sql_mesas.h"
 
 namespace {
 
-const char* const SQL_LEER_MESA = "SELECT descuento, observacion FROM mesas WHERE numero = ?";
-const char* const SQL_LINEAS_MESA = "SELECT producto, precio FROM pedidos_mesa WHERE mesa = ? ORDER BY id";
-const char* const SQL_OCUPAR_MESA = "UPDATE mesas SET estado = ?, descuento = ?, observacion = ? WHERE numero = ?";
-const char* const SQL_GUARDAR_LINEA = "INSERT INTO pedidos_mesa (mesa, producto, precio) VALUES (?, ?, ?)";
-const char* const SQL_MESA_EXISTE = "SELECT 1 FROM mesas WHERE numero = ?";
 
 // The table may have been deleted or renamed in the floor-plan editor since
 // it was chosen: lines stored under a name that no table has would turn up
@@ -25,7 +21,7 @@ const char* const SQL_MESA_EXISTE = "SELECT 1 FROM mesas WHERE numero = ?";
 Condicion mesa_en_plano(const std::string& nombre)
 {
     return [nombre](Conexion& c) -> std::optional<std::string> {
-        if (!c.ejecutar(SQL_MESA_EXISTE, {nombre}).empty()) return std::nullopt;
+        if (!c.ejecutar(sql_mesas::MESA_EXISTE, {nombre}).empty()) return std::nullopt;
         return "La mesa " + nombre + " ya no está en el plano. Elija otra mesa en el mapa.";
     };
 }
@@ -80,8 +76,8 @@ bool UsuarioWindow::seleccionar_mesa(const QString& numero, QWidget* ventana)
     // was: nothing of it is dropped for a table that could not be loaded.
     Filas mesa, guardadas;
     try {
-        mesa = exigir(db_query(SQL_LEER_MESA, {nombre})).filas;
-        guardadas = exigir(db_query(SQL_LINEAS_MESA, {nombre})).filas;
+        mesa = exigir(db_query(sql_mesas::LEER_MESA, {nombre})).filas;
+        guardadas = exigir(db_query(sql_mesas::LINEAS_MESA, {nombre})).filas;
     } catch (const std::runtime_error& e) {
         cerrar(ventana);
         const QString motivo = QString::fromUtf8(e.what());
@@ -138,9 +134,9 @@ void UsuarioWindow::ocupar_mesa_callback()
     // The table's row and its new lines land together or not at all, and
     // on a failure the order stays on screen to be parked again.
     std::vector<Paso> pasos{
-        {SQL_OCUPAR_MESA, {std::string("ocupada"), static_cast<long long>(descuento), observation, nombre}}};
+        {sql_mesas::ESTADO_MESA, {std::string("ocupada"), static_cast<long long>(descuento), observation, nombre}}};
     for (const LineaPedido& linea : order_items)
-        if (!linea.bloqueado) pasos.push_back({SQL_GUARDAR_LINEA, {nombre, linea.name, linea.price}});
+        if (!linea.bloqueado) pasos.push_back({sql_mesas::GUARDAR_LINEA, {nombre, linea.name, linea.price}});
     const Resultado r = en_transaccion(DB_PATH, pasos, mesa_en_plano(nombre));
     const QString mesa = QString::fromStdString(nombre);
     if (!r.ok) {

@@ -4,7 +4,7 @@
 #include <QEventLoop>
 #include <QLineEdit>
 
-#include "core/venta.h"
+#include "store/venta_datos.h"
 #include "ui/usuario.h"
 #include "ui/usuario/dialogo_pago.h"
 

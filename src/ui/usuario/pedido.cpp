@@ -14,11 +14,10 @@
 #include "ui/usuario.h"
 #include "ui/usuario/dialogo_descuento.h"
 #include "ui/usuario/dialogo_observacion.h"
+#include "store/sql_mesas.h"
 
 namespace {
 
-const char* const SQL_DESCUENTO_MESA = "UPDATE mesas SET descuento = ? WHERE numero = ?";
-const char* const SQL_OBSERVACION_MESA = "UPDATE mesas SET observacion = ? WHERE numero = ?";
 
 constexpr int ANCHO_TEXTO_FILA = 180;
 
@@ -109,7 +108,7 @@ void UsuarioWindow::apply_discount()
     auto* dialogo = new DialogoDescuento(this, entorno_.dialogos);
     connect(dialogo, &DialogoDescuento::aplicado, this, [this, dialogo](int valor) {
         proteger([&] {
-            guardar_en_mesa(SQL_DESCUENTO_MESA, static_cast<long long>(valor));
+            guardar_en_mesa(sql_mesas::DESCUENTO_MESA, static_cast<long long>(valor));
             descuento = valor;
             update_total();
             dialogo->accept();
@@ -123,7 +122,7 @@ void UsuarioWindow::add_observation()
     auto* dialogo = new DialogoObservacion(this, observation);
     connect(dialogo, &DialogoObservacion::guardado, this, [this, dialogo](const std::string& texto) {
         proteger([&] {
-            guardar_en_mesa(SQL_OBSERVACION_MESA, texto);
+            guardar_en_mesa(sql_mesas::OBSERVACION_MESA, texto);
             observation = texto;
             dialogo->accept();
         });

@@ -1,6 +1,0 @@
-#include "core/busqueda_productos.h"
-
-std::string patron_busqueda(const std::string& texto)
-{
-    return "%" + texto + "%";
-}

@@ -1,0 +1,23 @@
+#pragma once
+// The daily closing report: its pages as plain positions, and the PDF drawn
+// from them.
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "core/diseno.h"
+#include "core/instalacion.h"
+#include "core/reloj.h"
+
+// A day's breakdown: (payment method, sum), ascending by method text.
+using Desglose = std::vector<std::pair<std::string, double>>;
+
+// hora is the report's time, "%H:%M:%S".
+Diseno disenar_reporte_cierre(const std::string& fecha, const std::string& hora, double total_general,
+                              const Desglose& desglose_pagos);
+
+// Writes "cierre_{fecha}.pdf" in CIERRE_DIR (replacing the day's earlier one)
+// and returns its path. Failures reach the caller.
+std::string generar_pdf_cierre(const Rutas& rutas, const Reloj& reloj, const std::string& fecha,
+                               double total_general, const Desglose& desglose_pagos);

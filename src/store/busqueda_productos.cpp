@@ -1,0 +1,6 @@
+#include "store/busqueda_productos.h"
+
+std::string patron_busqueda(const std::string& texto)
+{
+    return "%" + texto + "%";
+}

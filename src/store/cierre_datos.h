@@ -1,0 +1,30 @@
+#pragma once
+// The cash closing's storage: its own connection, a day's totals by payment
+// method, the closing records and the forgotten-day lookup.
+
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "core/instalacion.h"
+#include "core/reloj.h"
+#include "core/reporte_cierre.h"
+#include "store/store.h"
+
+// Opens DB_PATH (creating DB_DIR first) with the default 5 s busy timeout and
+// runs the schema set-up. Failures reach the caller.
+std::unique_ptr<Conexion> conectar(const Rutas& rutas);
+
+struct DatosDia {
+    double total = 0.0;
+    Desglose desglose;
+};
+
+DatosDia obtener_datos_dia(const Rutas& rutas, const std::string& fecha);
+// False when the day total or one of its sums is not a finite number:
+// payments near the largest number add up to infinity, and such a day is
+// neither reported nor recorded.
+bool totales_finitos(const DatosDia& datos);
+constexpr const char* TOTAL_DIA_DESBORDADO = "El total del día es demasiado grande para registrarlo.";
+void registrar_cierre_db(const Rutas& rutas, const Reloj& reloj, const std::string& fecha, double total);
+std::optional<std::string> verificar_cierre_pendiente(const Rutas& rutas, const Reloj& reloj);

@@ -1,0 +1,43 @@
+#pragma once
+// Every outside effect of the windows goes through this context: paths,
+// clock, message boxes and the default-viewer request. main() builds the
+// real one; tests build one with a fixed clock and scripted answers.
+
+#include <optional>
+#include <string>
+
+#include <QString>
+
+#include "core/instalacion.h"
+#include "core/reloj.h"
+
+class QWidget;
+
+// Modal message boxes, yes/no questions and the one-line text input. Each
+// call blocks its caller until the user closes the box.
+class Dialogos {
+public:
+    virtual ~Dialogos() = default;
+    virtual void informacion(QWidget* padre, const QString& titulo, const QString& texto) = 0;
+    virtual void advertencia(QWidget* padre, const QString& titulo, const QString& texto) = 0;
+    virtual void error(QWidget* padre, const QString& titulo, const QString& texto) = 0;
+    // True for yes.
+    virtual bool pregunta(QWidget* padre, const QString& titulo, const QString& texto) = 0;
+    // The text typed, or nothing when the user cancelled.
+    virtual std::optional<QString> pedir_texto(QWidget* padre, const QString& titulo,
+                                               const QString& etiqueta) = 0;
+};
+
+// "Open this file in its default application". False when that failed.
+class Abridor {
+public:
+    virtual ~Abridor() = default;
+    virtual bool abrir(const std::string& ruta) = 0;
+};
+
+struct Entorno {
+    Rutas rutas;
+    Reloj& reloj;
+    Dialogos& dialogos;
+    Abridor& abridor;
+};

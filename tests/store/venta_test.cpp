@@ -1,0 +1,61 @@
+#include <chrono>
+#include <thread>
+
+#include "store/venta_datos.h"
+#include "soporte/entorno.h"
+
+namespace {
+
+class VentaBloqueada : public BaseTemporal {
+protected:
+    void SetUp() override
+    {
+        sql("INSERT INTO productos (nombre, precio, ventas) VALUES ('Café', 2.0, 0)");
+        sql("INSERT INTO mesas (numero, estado, descuento, observacion) VALUES ('5', 'ocupada', 10, 'x')");
+        sql("INSERT INTO pedidos_mesa (mesa, producto, precio) VALUES ('5', 'Café', 2.0)");
+    }
+
+    Filas foto()
+    {
+        Filas f = sql("SELECT tipo, monto, fecha FROM pagos");
+        for (const char* consulta : {"SELECT ventas FROM productos", "SELECT estado, descuento, observacion FROM mesas",
+                                     "SELECT COUNT(*) FROM pedidos_mesa"})
+            for (Fila& fila : sql(consulta)) f.push_back(std::move(fila));
+        return f;
+    }
+
+    const Venta venta = armar_venta({{"Café", 2.0, true}, {"Café", 2.0, false}}, 10, "Efectivo", reloj.ahora(), "5");
+};
+
+TEST_F(VentaBloqueada, OtraInstanciaQueNoSueltaElBloqueoHaceFallarTodo)
+{
+    const Filas antes = foto();
+    Conexion otra(rutas.DB_PATH);
+    Transaccion escribiendo(otra);
+    Resultado r;
+    EXPECT_EQ(salida_de([&] { r = registrar_venta(rutas.DB_PATH, venta, 100); }), "Error: database is locked\n");
+    EXPECT_FALSE(r.ok);
+    EXPECT_EQ(r.error, "database is locked");
+    escribiendo.confirmar();
+    EXPECT_EQ(foto(), antes);
+}
+
+TEST_F(VentaBloqueada, OtraInstanciaQueSueltaATiempoDejaLaVentaEntera)
+{
+    Conexion otra(rutas.DB_PATH);
+    auto escribiendo = std::make_unique<Transaccion>(otra);
+    std::thread soltar([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        escribiendo->confirmar();
+    });
+    const Resultado r = registrar_venta(rutas.DB_PATH, venta, 5000);
+    soltar.join();
+
+    EXPECT_TRUE(r.ok) << r.error;
+    EXPECT_EQ(foto(), (Filas{{std::string("Efectivo"), 3.6, std::string("2026-03-14 21:05:09")},
+                             {2LL},
+                             {std::string("libre"), 0LL, std::string()},
+                             {0LL}}));
+}
+
+}  // namespace

@@ -1,0 +1,81 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QLineEdit>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "app/inicio.h"
+#include "store/cierre_datos.h"
+#include "soporte/entorno.h"
+#include "ui/admin.h"
+#include "ui/usuario.h"
+
+namespace {
+
+std::string contenido(const std::string& ruta)
+{
+    std::ifstream f(ruta, std::ios::binary);
+    std::ostringstream s;
+    s << f.rdbuf();
+    return s.str();
+}
+
+class SecuenciaInicio : public CarpetaTemporal {};
+
+TEST_F(SecuenciaInicio, PrimerArranqueCreaTodoYAbreLaVentanaDelRol)
+{
+    Arranque a(entorno);
+    ASSERT_TRUE(a.iniciar());
+    for (auto carpeta : {"db", "tickets", "precuentas", "cierre"})
+        EXPECT_TRUE(std::filesystem::is_directory(rutas.BASE_DIR + "/" + carpeta)) << carpeta;
+    ASSERT_NE(a.login_window(), nullptr);
+    EXPECT_TRUE(a.login_window()->isVisible());
+    EXPECT_TRUE(dialogos.cajas.empty());
+
+    a.login_window()->usuario_entry->setText("admin");
+    a.login_window()->password_entry->setText("1234");
+    a.login_window()->login();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(a.login_window(), nullptr);
+    EXPECT_NE(qobject_cast<AdminWindow*>(a.ventana_rol()), nullptr);
+    EXPECT_TRUE(a.ventana_rol()->isVisible());
+}
+
+TEST_F(SecuenciaInicio, CualquierRolQueNoSeaExactamenteAdminAbreLaPantallaDePedidos)
+{
+    conectar(rutas);
+    for (const char* rol : {"usuario", "Admin", "admin ", ""}) {
+        std::unique_ptr<QWidget> w(iniciar_app(entorno, rol));
+        EXPECT_NE(qobject_cast<UsuarioWindow*>(w.get()), nullptr) << rol;
+    }
+    std::unique_ptr<QWidget> w(iniciar_app(entorno, "admin"));
+    EXPECT_NE(qobject_cast<AdminWindow*>(w.get()), nullptr);
+}
+
+TEST_F(SecuenciaInicio, ArchivoQueNoEsUnaBaseSeInformaYNoSeToca)
+{
+    std::filesystem::create_directories(rutas.DB_DIR);
+    std::ofstream(rutas.DB_PATH, std::ios::binary) << std::string(4096, 'x');
+    const std::string antes = contenido(rutas.DB_PATH);
+    Arranque a(entorno);
+    EXPECT_FALSE(a.iniciar());
+    EXPECT_EQ(a.login_window(), nullptr);
+    ASSERT_EQ(dialogos.cajas.size(), 1u);
+    EXPECT_EQ(dialogos.ultima().titulo, "Error");
+    EXPECT_EQ(dialogos.ultima().texto, "No se pudo preparar la base de datos:\nfile is not a database");
+    EXPECT_EQ(contenido(rutas.DB_PATH), antes);
+}
+
+TEST_F(SecuenciaInicio, SinContrasenaInicialNoHayInicioDeSesion)
+{
+    std::filesystem::remove(rutas.CONFIG_PATH);
+    Arranque a(entorno);
+    EXPECT_FALSE(a.iniciar());
+    ASSERT_EQ(dialogos.cajas.size(), 1u);
+    EXPECT_TRUE(dialogos.ultima().texto.contains("contraseña inicial"));
+}
+
+}  // namespace
