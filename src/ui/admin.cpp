@@ -312,13 +312,7 @@ void AdminWindow::buscar_productos_admin(const QString& texto)
 
 VentanaEmergente* AdminWindow::crear_popup(const QString& titulo, int ancho, int alto)
 {
-    auto* ventana = new VentanaEmergente(this, titulo, ancho, alto);
-    ventana->show();
-    QTimer::singleShot(100, ventana, [ventana] {
-        ventana->raise();
-        ventana->activateWindow();
-    });
-    return ventana;
+    return abrir_emergente(this, titulo, ancho, alto);
 }
 
 void AdminWindow::abrir_editor_mesas()
@@ -334,7 +328,12 @@ void AdminWindow::ejecutar_cierre_hoy()
     ::ejecutar_cierre_hoy(entorno_, this, [this](const std::string& q, const Parametros& p) { return consultar(q, p); });
 }
 
-void AdminWindow::abrir_cuentas() { ::abrir_cuentas(*this, entorno_.dialogos, cuenta_); }
+void AdminWindow::abrir_cuentas()
+{
+    ::abrir_cuentas({this, entorno_.dialogos, [this](const std::string& q, const Parametros& p) { return consultar(q, p); },
+                     [this](const std::vector<Paso>& pasos, const Condicion& c) { return consultar_juntas(pasos, c); }},
+                    cuenta_);
+}
 
 void AdminWindow::abrir_arqueo_caja()
 {

@@ -17,7 +17,9 @@
 #include "store/busqueda_productos.h"
 #include "ui/atrapar_errores.h"
 #include "ui/tema.h"
+#include "ui/usuario/documentos.h"
 #include "ui/usuario/maquetacion.h"
+#include "ui/usuario/pago.h"
 #include "store/sql_catalogo.h"
 #include "store/sql_mesas.h"
 
@@ -326,4 +328,53 @@ void UsuarioWindow::cerrar_seguro()
         if (hijo->isWindow()) hijo->hide();
     hide();
     deleteLater();
+}
+
+// The payment, the documents and the sale are parts of their own that
+// receive the current order; the window keeps its operation names and
+// delegates to them.
+
+std::optional<std::string> UsuarioWindow::pedir_metodo_pago()
+{
+    resultado_pago = elegir_metodo_pago(this);
+    return resultado_pago;
+}
+
+bool UsuarioWindow::registrar_la_venta(const std::string& metodo)
+{
+    return ::registrar_la_venta(this, entorno_, DB_PATH, pedido_, metodo);
+}
+
+void UsuarioWindow::generar_ticket(std::optional<std::string> metodo_pago, bool es_precuenta)
+{
+    generar_documento(this, entorno_, pedido_, entry_cliente->text(), std::move(metodo_pago), es_precuenta);
+}
+
+void UsuarioWindow::finalize_order()
+{
+    Dialogos& dialogos = entorno_.dialogos;
+    if (order_items.empty()) {
+        dialogos.advertencia(this, "Atención", "No hay productos en el pedido.");
+        return;
+    }
+    const QString cliente = recortar(entry_cliente->text());
+    if (cliente.isEmpty()) {
+        dialogos.advertencia(this, "Atención", "Ingrese cliente o mesa.");
+        return;
+    }
+    const std::optional<std::string> metodo = pedir_metodo_pago();
+    if (!metodo) return;
+    const QString pago = QString::fromStdString(*metodo);
+    if (!dialogos.pregunta(this, "Confirmar Finalización",
+                           QString("¿Finalizar el pedido de: %1?\n\nPago: %2\nSe generará el ticket y se "
+                                   "registrará la venta.")
+                               .arg(cliente, pago)))
+        return;
+
+    if (!registrar_la_venta(*metodo)) return;
+    // The sale stands whatever happens to its ticket.
+    generar_ticket(metodo, false);
+    reset_order();
+    entry_cliente->clear();
+    dialogos.informacion(this, "Pedido finalizado", QString("Venta registrada como %1.").arg(pago));
 }

@@ -12,7 +12,7 @@
 #include <QPointer>
 #include <QWidget>
 
-#include "core/pedido.h"
+#include "core/pedido_actual.h"
 #include "ui/entorno.h"
 #include "store/store.h"
 
@@ -79,11 +79,14 @@ public:
     void ocupar_mesa_callback();
 
     const std::string DB_PATH;
-    std::vector<LineaPedido> order_items;
-    double total = 0.0;  // running sum, before the discount
-    int descuento = 0;
-    std::string observation;
-    std::optional<std::string> mesa_actual;
+    // The current order; the members below are its parts under the names
+    // the screen has always used.
+    PedidoActual pedido_;
+    std::vector<LineaPedido>& order_items = pedido_.order_items;
+    double& total = pedido_.total;  // running sum, before the discount
+    int& descuento = pedido_.descuento;
+    std::string& observation = pedido_.observation;
+    std::optional<std::string>& mesa_actual = pedido_.mesa_actual;
     // The method chosen in the last payment dialog.
     std::optional<std::string> resultado_pago;
 

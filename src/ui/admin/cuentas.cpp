@@ -16,7 +16,6 @@
 #include "core/contrasena.h"
 #include "core/reglas_cuenta.h"
 #include "ui/entorno.h"
-#include "ui/admin.h"
 #include "ui/admin/ventana_emergente.h"
 #include "ui/atrapar_errores.h"
 #include "store/sql_cuentas.h"
@@ -87,8 +86,8 @@ QVBoxLayout* formulario(QWidget* ventana)
 // Lives as long as its pop-up, of which it is a child.
 class Cuentas : public QObject {
 public:
-    Cuentas(AdminWindow& ventana, Dialogos& dialogos, std::string ingresada, VentanaEmergente* popup, Filas filas)
-        : QObject(popup), ventana_(ventana), dialogos_(dialogos), ingresada_(std::move(ingresada)), popup_(popup)
+    Cuentas(ManejosCuentas manejos, std::string ingresada, VentanaEmergente* popup, Filas filas)
+        : QObject(popup), ventana_(std::move(manejos)), dialogos_(ventana_.dialogos), ingresada_(std::move(ingresada)), popup_(popup)
     {
         auto* capa = new QVBoxLayout(popup);
         lista_ = new QTreeWidget;
@@ -128,7 +127,7 @@ private:
     }
 
     // As the rest of the window: a failed read shows no rows.
-    void cargar() { mostrar(ventana_.consultar(sql_cuentas::LEER_CUENTAS).filas); }
+    void cargar() { mostrar(ventana_.consultar(sql_cuentas::LEER_CUENTAS, {}).filas); }
 
     std::optional<Cuenta> elegida()
     {
@@ -183,7 +182,7 @@ private:
     {
         const std::optional<Cuenta> cuenta = elegida();
         if (!cuenta) return;
-        VentanaEmergente* ventana = ventana_.crear_popup("Cambiar Contraseña", 350, 260);
+        VentanaEmergente* ventana = abrir_emergente(ventana_.ventana, "Cambiar Contraseña", 350, 260);
         QVBoxLayout* capa = formulario(ventana);
         rotulo(capa, "Nueva contraseña para:\n" + QString::fromStdString(cuenta->usuario));
         capa->addSpacing(10);
@@ -213,7 +212,7 @@ private:
 
     void nueva_cuenta()
     {
-        VentanaEmergente* ventana = ventana_.crear_popup("Nueva Cuenta", 350, 330);
+        VentanaEmergente* ventana = abrir_emergente(ventana_.ventana, "Nueva Cuenta", 350, 330);
         QVBoxLayout* capa = formulario(ventana);
         QLineEdit* nombre = con_rotulo(capa, new QLineEdit, "Usuario", "entry_usuario");
         auto* rol = con_rotulo(capa, new QComboBox, "Rol", "combo_rol");
@@ -273,7 +272,7 @@ private:
 
     void atender(QWidget* padre, const std::function<void()>& trabajo) { atrapar_errores(dialogos_, padre, trabajo); }
 
-    AdminWindow& ventana_;
+    const ManejosCuentas ventana_;
     Dialogos& dialogos_;
     const std::string ingresada_;
     VentanaEmergente* popup_;
@@ -283,9 +282,9 @@ private:
 
 }  // namespace
 
-void abrir_cuentas(AdminWindow& ventana, Dialogos& dialogos, const std::string& ingresada)
+void abrir_cuentas(const ManejosCuentas& manejos, const std::string& ingresada)
 {
-    Filas filas = ventana.consultar(sql_cuentas::LEER_CUENTAS).filas;
-    VentanaEmergente* popup = ventana.crear_popup("Cuentas", 440, 380);
-    new Cuentas(ventana, dialogos, ingresada, popup, std::move(filas));
+    Filas filas = manejos.consultar(sql_cuentas::LEER_CUENTAS, {}).filas;
+    VentanaEmergente* popup = abrir_emergente(manejos.ventana, "Cuentas", 440, 380);
+    new Cuentas(manejos, ingresada, popup, std::move(filas));
 }

@@ -4,12 +4,26 @@
 // one. Every statement goes through the window's query routine; passwords
 // are stored only as their hash and never shown or printed.
 
+#include <functional>
 #include <string>
+#include <vector>
 
-class AdminWindow;
-class Dialogos;
+#include "store/store.h"
+#include "ui/entorno.h"
+
+class QWidget;
+
+// What the pop-up needs of the administration window: the window that owns
+// it, the message boxes and the window's query routine, for one statement
+// and for statements that land together.
+struct ManejosCuentas {
+    QWidget* ventana;
+    Dialogos& dialogos;
+    Consulta consultar;
+    std::function<Resultado(const std::vector<Paso>&, const Condicion&)> consultar_juntas;
+};
 
 // Opens the pop-up over the window. `ingresada` is the account signed in,
 // which cannot be removed. A database file that cannot be opened throws
 // ErrorBD before anything is shown.
-void abrir_cuentas(AdminWindow& ventana, Dialogos& dialogos, const std::string& ingresada);
+void abrir_cuentas(const ManejosCuentas& manejos, const std::string& ingresada);

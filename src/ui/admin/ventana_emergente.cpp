@@ -1,5 +1,7 @@
 #include "ui/admin/ventana_emergente.h"
 
+#include <QTimer>
+
 #include <QKeyEvent>
 #include <QPushButton>
 
@@ -29,4 +31,15 @@ QPushButton* boton_emergente(const QString& texto, const QString& nombre, QWidge
     b->setObjectName(nombre);
     b->setAutoDefault(false);
     return b;
+}
+
+VentanaEmergente* abrir_emergente(QWidget* dueno, const QString& titulo, int ancho, int alto)
+{
+    auto* ventana = new VentanaEmergente(dueno, titulo, ancho, alto);
+    ventana->show();
+    QTimer::singleShot(100, ventana, [ventana] {
+        ventana->raise();
+        ventana->activateWindow();
+    });
+    return ventana;
 }

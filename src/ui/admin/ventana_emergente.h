@@ -20,6 +20,10 @@ protected:
     void keyPressEvent(QKeyEvent* evento) override;
 };
 
+// Shows a new pop-up owned by `dueno`, brought to the front once the
+// toolkit has placed it.
+VentanaEmergente* abrir_emergente(QWidget* dueno, const QString& titulo, int ancho, int alto);
+
 // A pop-up's button, found by its object name. Return never presses it on
 // its own: that is the pop-up's intro().
 QPushButton* boton_emergente(const QString& texto, const QString& nombre, QWidget* padre = nullptr);

@@ -1,10 +1,7 @@
-// The pre-bill and the ticket of the current order. Writing one reads the
-// order screen and changes nothing, on screen or in the database.
-
-#include <QLineEdit>
+#include "ui/usuario/documentos.h"
 
 #include "core/documento_pedido.h"
-#include "ui/usuario.h"
+#include "ui/entorno.h"
 
 namespace {
 
@@ -19,34 +16,36 @@ DatosDocumento datos_del_pedido(const QString& cliente, const std::vector<LineaP
 
 }  // namespace
 
-void UsuarioWindow::generar_ticket(std::optional<std::string> metodo_pago, bool es_precuenta)
+void generar_documento(QWidget* ventana, Entorno& entorno, const PedidoActual& pedido, const QString& texto_cliente,
+                       std::optional<std::string> metodo_pago, bool es_precuenta)
 {
-    Dialogos& dialogos = entorno_.dialogos;
-    const QString cliente = recortar(entry_cliente->text());
+    Dialogos& dialogos = entorno.dialogos;
+    const QString cliente = recortar(texto_cliente);
     if (cliente.isEmpty()) {
-        dialogos.advertencia(this, "Atención", "Ingrese cliente o mesa.");
+        dialogos.advertencia(ventana, "Atención", "Ingrese cliente o mesa.");
         return;
     }
     if (es_precuenta
-        && !dialogos.pregunta(this, "Confirmar Precuenta", QString("¿Desea emitir la precuenta de %1?").arg(cliente)))
+        && !dialogos.pregunta(ventana, "Confirmar Precuenta", QString("¿Desea emitir la precuenta de %1?").arg(cliente)))
         return;
-    if (order_items.empty()) {
-        dialogos.advertencia(this, "Atención", "No hay productos en el pedido.");
+    if (pedido.order_items.empty()) {
+        dialogos.advertencia(ventana, "Atención", "No hay productos en el pedido.");
         return;
     }
 
     const DatosDocumento datos =
-        datos_del_pedido(cliente, order_items, descuento, observation, std::move(metodo_pago), es_precuenta);
+        datos_del_pedido(cliente, pedido.order_items, pedido.descuento, pedido.observation, std::move(metodo_pago),
+                         es_precuenta);
     std::string ruta;
     try {
-        ruta = escribir_documento_pedido(entorno_.rutas, datos, entorno_.reloj.ahora());
+        ruta = escribir_documento_pedido(entorno.rutas, datos, entorno.reloj.ahora());
     } catch (const std::exception& e) {
-        dialogos.error(this, "Error", QString("No se pudo generar el archivo:\n%1").arg(QString::fromUtf8(e.what())));
+        dialogos.error(ventana, "Error", QString("No se pudo generar el archivo:\n%1").arg(QString::fromUtf8(e.what())));
         return;
     }
     // Without a viewer the document is still written: nothing to tell.
-    entorno_.abridor.abrir(ruta);
-    dialogos.informacion(this, "Éxito",
+    entorno.abridor.abrir(ruta);
+    dialogos.informacion(ventana, "Éxito",
                          QString("%1 generado correctamente en la carpeta correspondiente.")
                              .arg(palabra_tipo(es_precuenta)));
 }

@@ -10,31 +10,10 @@
 #include "ui/atrapar_errores.h"
 #include "ui/usuario.h"
 #include "ui/usuario/mapa_mesas.h"
+#include "store/mesas_datos.h"
 #include "store/sql_mesas.h"
 
 namespace {
-
-
-// The table may have been deleted or renamed in the floor-plan editor since
-// it was chosen: lines stored under a name that no table has would turn up
-// on whichever table gets that name later.
-Condicion mesa_en_plano(const std::string& nombre)
-{
-    return [nombre](Conexion& c) -> std::optional<std::string> {
-        if (!c.ejecutar(sql_mesas::MESA_EXISTE, {nombre}).empty()) return std::nullopt;
-        return "La mesa " + nombre + " ya no está en el plano. Elija otra mesa en el mapa.";
-    };
-}
-
-// The statements together; a file that cannot be opened is one more failure.
-Resultado en_transaccion(const std::string& db_path, const std::vector<Paso>& pasos, const Condicion& condicion)
-{
-    try {
-        return ejecutar_en_transaccion(db_path, pasos, "Error: ", ESPERA_CONSULTA_MS, condicion);
-    } catch (const ErrorBD& e) {
-        return {false, {}, e.what()};
-    }
-}
 
 void cerrar(QWidget* ventana)
 {
@@ -85,9 +64,7 @@ bool UsuarioWindow::seleccionar_mesa(const QString& numero, QWidget* ventana)
         return false;
     }
 
-    std::vector<LineaPedido> sin_guardar;
-    for (const LineaPedido& linea : order_items)
-        if (!linea.bloqueado) sin_guardar.push_back(linea);
+    const std::vector<LineaPedido> sin_guardar = pedido_.sin_guardar();
 
     mesa_actual = nombre;
     // A write of the program's own: the client-field rule does not run.
@@ -130,15 +107,9 @@ void UsuarioWindow::ocupar_mesa_callback()
         return;
     }
 
-    const std::string& nombre = *mesa_actual;
-    // The table's row and its new lines land together or not at all, and
-    // on a failure the order stays on screen to be parked again.
-    std::vector<Paso> pasos{
-        {sql_mesas::ESTADO_MESA, {std::string("ocupada"), static_cast<long long>(descuento), observation, nombre}}};
-    for (const LineaPedido& linea : order_items)
-        if (!linea.bloqueado) pasos.push_back({sql_mesas::GUARDAR_LINEA, {nombre, linea.name, linea.price}});
-    const Resultado r = en_transaccion(DB_PATH, pasos, mesa_en_plano(nombre));
-    const QString mesa = QString::fromStdString(nombre);
+    // On a failure the order stays on screen to be parked again.
+    const Resultado r = ocupar_mesa(DB_PATH, pedido_);
+    const QString mesa = QString::fromStdString(*mesa_actual);
     if (!r.ok) {
         const QString motivo = QString::fromStdString(r.error);
         entorno_.dialogos.error(this, "Error", QString("No se pudo ocupar la mesa %1:\n%2").arg(mesa, motivo));

@@ -53,8 +53,7 @@ void UsuarioWindow::add_to_order(const std::string& name, double price, bool car
     // Above the stretch that keeps the rows at the top of the list.
     filas_pedido_->insertWidget(filas_pedido_->count() - 1, fila);
 
-    order_items.push_back({name, price, cargar});
-    total += price;
+    pedido_.add_to_order(name, price, cargar);
     update_total();
 }
 
@@ -67,18 +66,14 @@ void UsuarioWindow::update_total()
 void UsuarioWindow::remove_item(QWidget* fila, double price, const std::string& name)
 {
     quitar_fila(fila);
-    total -= price;
-    if (auto i = primera_desbloqueada(order_items, name, price)) order_items.erase(order_items.begin() + *i);
+    pedido_.remove_item(name, price);
     update_total();
 }
 
 void UsuarioWindow::reset_order()
 {
     while (filas_pedido_->count() > 1) quitar_fila(filas_pedido_->itemAt(0)->widget());
-    order_items.clear();
-    total = 0.0;
-    descuento = 0;
-    observation.clear();
+    pedido_.reset_order();
     update_total();
 }
 

@@ -1,0 +1,39 @@
+#include "store/mesas_datos.h"
+
+#include "store/sql_mesas.h"
+
+namespace {
+
+// The table may have been deleted or renamed in the floor-plan editor since
+// it was chosen: lines stored under a name that no table has would turn up
+// on whichever table gets that name later.
+Condicion mesa_en_plano(const std::string& nombre)
+{
+    return [nombre](Conexion& c) -> std::optional<std::string> {
+        if (!c.ejecutar(sql_mesas::MESA_EXISTE, {nombre}).empty()) return std::nullopt;
+        return "La mesa " + nombre + " ya no está en el plano. Elija otra mesa en el mapa.";
+    };
+}
+
+// The statements together; a file that cannot be opened is one more failure.
+Resultado en_transaccion(const std::string& db_path, const std::vector<Paso>& pasos, const Condicion& condicion)
+{
+    try {
+        return ejecutar_en_transaccion(db_path, pasos, "Error: ", ESPERA_CONSULTA_MS, condicion);
+    } catch (const ErrorBD& e) {
+        return {false, {}, e.what()};
+    }
+}
+
+}  // namespace
+
+Resultado ocupar_mesa(const std::string& db_path, const PedidoActual& pedido)
+{
+    const std::string& nombre = *pedido.mesa_actual;
+    std::vector<Paso> pasos{{sql_mesas::ESTADO_MESA,
+                             {std::string("ocupada"), static_cast<long long>(pedido.descuento), pedido.observation,
+                              nombre}}};
+    for (const LineaPedido& linea : pedido.sin_guardar())
+        pasos.push_back({sql_mesas::GUARDAR_LINEA, {nombre, linea.name, linea.price}});
+    return en_transaccion(db_path, pasos, mesa_en_plano(nombre));
+}

@@ -1,0 +1,19 @@
+#pragma once
+// The pre-bill and the ticket of the current order. Writing one reads the
+// order and changes nothing, on screen or in the database.
+
+#include <optional>
+#include <string>
+
+#include <QString>
+
+#include "core/pedido_actual.h"
+#include "ui/entorno.h"
+
+class QWidget;
+
+// Checks the client text and the lines (and asks first for a pre-bill),
+// writes the document, opens it and says so; a failure gets its box over
+// `ventana`.
+void generar_documento(QWidget* ventana, Entorno& entorno, const PedidoActual& pedido, const QString& texto_cliente,
+                       std::optional<std::string> metodo_pago, bool es_precuenta);

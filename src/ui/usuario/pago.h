@@ -1,0 +1,21 @@
+#pragma once
+// Payment and finalisation: the payment dialog and the sale recorded in one
+// go.
+
+#include <optional>
+#include <string>
+
+#include "core/pedido_actual.h"
+#include "ui/entorno.h"
+
+class QWidget;
+
+// Opens the payment dialog over `ventana` and waits for it: the method
+// chosen, or nothing when the dialog was closed without one.
+std::optional<std::string> elegir_metodo_pago(QWidget* ventana);
+
+// Records the sale of the order and frees its table, all or nothing. False,
+// after the error box, when nothing was recorded; on success the order no
+// longer has a current table.
+bool registrar_la_venta(QWidget* ventana, Entorno& entorno, const std::string& db_path, PedidoActual& pedido,
+                        const std::string& metodo);
