@@ -129,10 +129,11 @@ std::string marca_unica()
 
 std::string motivo_bd(const ErrorBD& e, const fs::path& carpeta)
 {
+    const std::string ruta = texto_ruta(carpeta);
     switch (e.codigo() & 0xFF) {
-        case SQLITE_FULL: return motivo_archivo(std::make_error_code(std::errc::no_space_on_device), texto_ruta(carpeta));
+        case SQLITE_FULL: return motivo_archivo(std::make_error_code(std::errc::no_space_on_device), ruta);
         case SQLITE_READONLY:
-        case SQLITE_PERM: return motivo_archivo(std::make_error_code(std::errc::permission_denied), texto_ruta(carpeta));
+        case SQLITE_PERM: return motivo_archivo(std::make_error_code(std::errc::permission_denied), ruta);
         case SQLITE_CORRUPT:
         case SQLITE_NOTADB: return "No se pudo leer la base de datos: puede estar dañada.";
         case SQLITE_BUSY:
@@ -234,12 +235,13 @@ bool pasa_comprobacion(const fs::path& copia)
 
 void rotar(const fs::path& carpeta, const std::string& nuevo, const Conservacion& conservar)
 {
-    for (const std::string& n : respaldos_sobrantes(respaldos_en(carpeta), nuevo, conservar.ultimas, conservar.mensuales)) {
+    const auto sobrantes = respaldos_sobrantes(respaldos_en(carpeta), nuevo, conservar.ultimas, conservar.mensuales);
+    for (const std::string& n : sobrantes) {
         std::error_code ec;
         fs::remove(carpeta / ruta_utf8(n), ec);
         if (ec)
-            throw std::runtime_error("La copia " + nuevo + " quedó guardada, pero no se pudieron borrar las antiguas. " +
-                                     motivo_archivo(ec, texto_ruta(carpeta)));
+            throw std::runtime_error("La copia " + nuevo + " quedó guardada, pero no se pudieron borrar las " +
+                                     "antiguas. " + motivo_archivo(ec, texto_ruta(carpeta)));
     }
 }
 

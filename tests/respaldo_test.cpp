@@ -256,7 +256,8 @@ TEST_F(Respaldos, ConservaLaPrimeraCopiaDeCadaMes)
         respaldar(rutas, reloj);
     }
     EXPECT_EQ(respaldos_en(carpeta()),
-              (std::vector<std::string>{"sistema_2026-01-05_21-00-00_000003.db", "sistema_2026-02-02_21-00-00_000005.db",
+              (std::vector<std::string>{"sistema_2026-01-05_21-00-00_000003.db",
+                                        "sistema_2026-02-02_21-00-00_000005.db",
                                         "sistema_2026-02-03_21-00-00_000006.db"}));
 }
 
@@ -296,7 +297,8 @@ TEST_F(Respaldos, UnRelojAtrasadoNoCuestaUnaCopia)
         const std::string hecha = respaldar(rutas, reloj);
         EXPECT_EQ(respaldos_en(carpeta()), c.despues) << c.caso;
         EXPECT_EQ(hecha, carpeta() + "/" + c.despues.back()) << c.caso;
-        EXPECT_EQ(respaldo_para_restaurar(rutas, ErrorBD("database disk image is malformed", SQLITE_CORRUPT)), hecha) << c.caso;
+        const ErrorBD danada("database disk image is malformed", SQLITE_CORRUPT);
+        EXPECT_EQ(respaldo_para_restaurar(rutas, danada), hecha) << c.caso;
     }
 }
 
