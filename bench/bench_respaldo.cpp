@@ -21,9 +21,9 @@ void registrar(const std::string& nombre, const HistoriaPagos& h, const fs::path
 {
     static const RelojHistoria reloj;
     auto* nuestro = benchmark::RegisterBenchmark(("respaldo/" + nombre).c_str(), [h, destino](benchmark::State& s) {
-        // One copy kept: every iteration replaces the one before, as a
-        // second closing within the same second does.
-        for (auto _ : s) crear_respaldo(h.rutas.DB_PATH, (destino / "respaldos").string(), reloj.ahora(), 1);
+        // One copy kept: every iteration's rotation removes the one before.
+        for (auto _ : s)
+            crear_respaldo(h.rutas.DB_PATH, (destino / "respaldos").string(), reloj.ahora(), Conservacion{1, 0});
     });
     auto* piso = benchmark::RegisterBenchmark(("respaldo_Piso/" + nombre).c_str(), [h, destino](benchmark::State& s) {
         fs::create_directories(destino / "piso");
@@ -42,6 +42,8 @@ int main(int argc, char** argv)
 {
     const bool pequeno = modo_pequeno();
     const fs::path destino = fs::temp_directory_path() / "cafeteria_bench" / "copias_respaldo";
+    // The backup makes only the last folder of its path, as for a pendrive.
+    fs::create_directories(destino);
     if (pequeno)
         registrar("20000_pagos", historia_pagos("cierre_larga", 20000, 100), destino, pequeno);
     else

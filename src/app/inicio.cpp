@@ -6,6 +6,7 @@
 #include <QMessageBox>
 #include <QTranslator>
 
+#include "core/ruta_utf8.h"
 #include "store/respaldo_datos.h"
 #include "ui/admin.h"
 #include "ui/dialogos_qt.h"
@@ -51,11 +52,47 @@ void cargar_traduccion(QApplication& app, QTranslator& traductor)
         }
 }
 
-// A damaged file comes with the backup to put back, when there is one.
+// A damaged file comes with the backup to put back by hand, when there is one.
 QString no_se_pudo_preparar(const Rutas& rutas, const std::exception& e)
 {
     return QString::fromUtf8(std::string("No se pudo preparar la base de datos:\n") + e.what() +
                              como_restaurar(rutas, e));
+}
+
+QString pregunta_restaurar(const std::string& copia, const std::exception& fallo)
+{
+    const std::string fecha = fecha_de_respaldo(texto_ruta(ruta_utf8(copia).filename()));
+    return QString::fromUtf8(std::string("No se pudo abrir la base de datos:\n") + fallo.what() +
+                             "\n\n¿Restaurar la copia del " + fecha + "?");
+}
+
+// After start-up failed with `fallo`: when the file is damaged and a backup
+// exists, offers to put it back and, once it is back, prepares again. False,
+// after telling the user why, when start-up cannot go on.
+template <class Preparar>
+bool restaurar_y_volver_a_preparar(Entorno& entorno, const std::exception& fallo, Preparar preparar)
+{
+    QWidget raiz;  // hidden root: owns the boxes, never shown
+    const std::optional<std::string> copia = respaldo_para_restaurar(entorno.rutas, fallo);
+    if (!copia || !entorno.dialogos.pregunta(&raiz, QStringLiteral("Restaurar copia de seguridad"),
+                                             pregunta_restaurar(*copia, fallo))) {
+        entorno.dialogos.error(&raiz, "Error", no_se_pudo_preparar(entorno.rutas, fallo));
+        return false;
+    }
+    try {
+        restaurar_respaldo(entorno.rutas, *copia, entorno.reloj.ahora());
+    } catch (const std::exception& e) {
+        entorno.dialogos.error(&raiz, "Error", QString::fromUtf8(std::string("No se pudo restaurar la copia de "
+                                                                             "seguridad:\n") + e.what()));
+        return false;
+    }
+    try {
+        preparar();
+    } catch (const std::exception& e) {
+        entorno.dialogos.error(&raiz, "Error", no_se_pudo_preparar(entorno.rutas, e));
+        return false;
+    }
+    return true;
 }
 
 }  // namespace
@@ -83,20 +120,19 @@ bool Arranque::iniciar()
 {
     // Boxes of the start-up phase must not end the program when they close.
     QApplication::setQuitOnLastWindowClosed(false);
-    {
-        QWidget raiz;  // hidden root: owns the start-up boxes, never shown
-        try {
+    // The forgotten-day offer under a hidden root that owns its boxes, then
+    // the sign-in window.
+    auto preparar = [this] {
+        {
+            QWidget raiz;
             ofrecer_cierre_pendiente(entorno_, &raiz);
-        } catch (const std::exception& e) {
-            entorno_.dialogos.error(&raiz, "Error", no_se_pudo_preparar(entorno_.rutas, e));
-            return false;
         }
-    }
-    try {
         login_ = new LoginWindow(entorno_, [this](const std::string& rol) { on_login_success(rol); });
+    };
+    try {
+        preparar();
     } catch (const std::exception& e) {
-        entorno_.dialogos.error(nullptr, "Error", no_se_pudo_preparar(entorno_.rutas, e));
-        return false;
+        if (!restaurar_y_volver_a_preparar(entorno_, e, preparar)) return false;
     }
     QApplication::setQuitOnLastWindowClosed(true);
     login_->show();

@@ -2,15 +2,17 @@
 
 #include <sqlite3.h>
 
-#include <algorithm>
+#include <charconv>
+#include <cstdint>
 #include <filesystem>
-#include <optional>
+#include <random>
 #include <stdexcept>
-#include <string_view>
 #include <system_error>
 #include <vector>
 
+#include "core/ajustes_respaldo.h"
 #include "core/configuracion.h"
+#include "core/motivo_archivo.h"
 #include "core/ruta_utf8.h"
 #include "store/store.h"
 
@@ -18,15 +20,13 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// '0' stands for any digit.
-constexpr std::string_view MOLDE_NOMBRE = "sistema_0000-00-00_00-00-00.db";
-// The copy's name until it has been checked: never a backup's name.
-constexpr const char* SUFIJO_INCOMPLETO = ".incompleto";
+// Beside the database: every copy of it holds this file's shared lock while
+// its temporary files exist.
+constexpr const char* NOMBRE_BLOQUEO = "respaldos.bloqueo";
 
-std::string nombre_respaldo(const std::tm& momento)
-{
-    return "sistema_" + formatear(momento, FORMATO_SELLO_ARCHIVO) + ".db";
-}
+constexpr const char* COPIA_NO_VERIFICADA =
+    "La copia no pasó la comprobación: la base de datos misma puede estar dañada. Las copias anteriores se "
+    "conservan.";
 
 // One online backup from `origen` into `destino`, finished when it goes away.
 class Copia {
@@ -42,7 +42,7 @@ public:
 
     // All pages in one step: the source stays read-locked until the last
     // page, so the copy is the file at one moment even while other program
-    // instances sell (their writes wait for the lock, as for any reader).
+    // instances sell. The copy is local, so their writes wait only that long.
     void copiar_todo()
     {
         const int rc = sqlite3_backup_step(copia_, -1);
@@ -53,121 +53,237 @@ private:
     sqlite3_backup* copia_;
 };
 
-// The copy under its temporary name. Unless it was put in place, it goes
-// away: only a process killed half-way leaves one behind, which the next
-// copy of the same second replaces.
-class CopiaTemporal {
+// Copies of this database, in this and in other program instances, share a
+// lock beside it. Leftovers of a copy cut short are removed only under the
+// exclusive lock, that is when no copy is under way that could still be
+// writing them.
+class BloqueoRespaldos {
 public:
-    explicit CopiaTemporal(fs::path ruta) : ruta_(std::move(ruta)) { quitar(); }
-    ~CopiaTemporal()
+    explicit BloqueoRespaldos(const fs::path& carpeta_db) : conexion_(texto_ruta(carpeta_db / NOMBRE_BLOQUEO)) {}
+    ~BloqueoRespaldos() { sqlite3_exec(conexion_.crudo(), "ROLLBACK", nullptr, nullptr, nullptr); }
+    BloqueoRespaldos(const BloqueoRespaldos&) = delete;
+    BloqueoRespaldos& operator=(const BloqueoRespaldos&) = delete;
+
+    // Runs `trabajo` under the exclusive lock when it is free right now;
+    // does nothing otherwise.
+    template <class Trabajo>
+    void si_no_hay_otra_copia(Trabajo trabajo)
     {
-        if (!colocada_) quitar();
+        sqlite3_busy_timeout(conexion_.crudo(), 0);
+        const bool libre = sqlite3_exec(conexion_.crudo(), "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr) == SQLITE_OK;
+        sqlite3_busy_timeout(conexion_.crudo(), ESPERA_CONEXION_MS);
+        if (!libre) return;
+        trabajo();
+        conexion_.ejecutar("ROLLBACK");
     }
-    CopiaTemporal(const CopiaTemporal&) = delete;
-    CopiaTemporal& operator=(const CopiaTemporal&) = delete;
 
-    std::string ruta() const { return texto_ruta(ruta_); }
-
-    void colocar(const fs::path& destino)
+    // Held until the object goes away.
+    void compartir()
     {
-        std::error_code ec;
-        // Windows does not rename over an existing file; a second closing
-        // within the same second replaces that second's copy.
-        if (fs::exists(destino, ec)) fs::remove(destino, ec);
-        if (!ec) fs::rename(ruta_, destino, ec);
-        if (ec) throw std::runtime_error("No se pudo guardar " + texto_ruta(destino) + ": " + ec.message());
-        colocada_ = true;
+        conexion_.ejecutar("BEGIN");
+        conexion_.ejecutar("SELECT COUNT(*) FROM sqlite_master");
     }
 
 private:
-    // Failing here is harmless: a leftover the next copy cannot replace
-    // makes that copy fail with its own reason, and a failed copy has
-    // already told its reason.
-    void quitar() noexcept
-    {
-        std::error_code ec;
-        fs::remove(ruta_, ec);
-    }
-
-    fs::path ruta_;
-    bool colocada_ = false;
+    Conexion conexion_;
 };
 
-void copiar_y_verificar(const std::string& origen, const std::string& destino)
+// A file this copy created. Unless it was put in place, it goes away: only
+// a process cut short leaves one behind, for a later copy to remove.
+class ArchivoTemporal {
+public:
+    explicit ArchivoTemporal(fs::path ruta) : ruta_(std::move(ruta)) {}
+    ~ArchivoTemporal()
+    {
+        std::error_code ec;
+        if (!colocado_) fs::remove(ruta_, ec);
+    }
+    ArchivoTemporal(const ArchivoTemporal&) = delete;
+    ArchivoTemporal& operator=(const ArchivoTemporal&) = delete;
+
+    const fs::path& ruta() const { return ruta_; }
+
+    // Replaces a file of that name: a second copy with the same name has
+    // the same content up to the moment it was made.
+    void colocar(const fs::path& destino)
+    {
+        std::error_code ec;
+        fs::rename(ruta_, destino, ec);
+        if (ec) throw std::runtime_error(motivo_archivo(ec, texto_ruta(destino.parent_path())));
+        colocado_ = true;
+    }
+
+private:
+    fs::path ruta_;
+    bool colocado_ = false;
+};
+
+std::string marca_unica()
 {
-    Conexion fuente(origen);
-    Conexion copia(destino);
-    // Until it is checked and renamed the copy is a scratch file, thrown
-    // away whole when anything fails: a journal of its own would only
-    // double what is written.
-    copia.ejecutar("PRAGMA journal_mode = OFF");
-    Copia(copia, fuente).copiar_todo();
-    const Filas verificacion = copia.ejecutar("PRAGMA quick_check");
-    if (verificacion != Filas{{std::string("ok")}})
-        throw std::runtime_error("la copia no pasó la verificación: " + texto(verificacion.at(0).at(0)));
+    std::random_device azar;
+    const std::uint64_t n = (std::uint64_t{azar()} << 32) ^ azar();
+    char cifras[16];
+    const std::string hex(cifras, std::to_chars(cifras, cifras + sizeof cifras, n, 16).ptr);
+    return std::string(sizeof cifras - hex.size(), '0') + hex;
 }
 
-// The backups in the folder, oldest first.
-std::vector<fs::path> respaldos_en(const std::string& carpeta, std::error_code& ec)
+std::string motivo_bd(const ErrorBD& e, const fs::path& carpeta)
 {
-    std::vector<fs::path> respaldos;
-    for (fs::directory_iterator it(ruta_utf8(carpeta), ec), fin; !ec && it != fin; it.increment(ec)) {
-        std::error_code tipo;
-        if (it->is_regular_file(tipo) && es_nombre_respaldo(texto_ruta(it->path().filename())))
-            respaldos.push_back(it->path());
+    const std::string ruta = texto_ruta(carpeta);
+    switch (e.codigo() & 0xFF) {
+        case SQLITE_FULL: return motivo_archivo(std::make_error_code(std::errc::no_space_on_device), ruta);
+        case SQLITE_READONLY:
+        case SQLITE_PERM: return motivo_archivo(std::make_error_code(std::errc::permission_denied), ruta);
+        case SQLITE_CORRUPT:
+        case SQLITE_NOTADB: return "No se pudo leer la base de datos: puede estar dañada.";
+        case SQLITE_BUSY:
+        case SQLITE_LOCKED: return "La base de datos estuvo ocupada por otra terminal más de lo que se puede esperar.";
+        default: return std::string("No se pudo copiar la base de datos: ") + e.what();
     }
-    std::sort(respaldos.begin(), respaldos.end());
+}
+
+// Of a configured folder only the last component is made.
+void preparar_carpeta(fs::path carpeta)
+{
+    if (!carpeta.has_filename()) carpeta = carpeta.parent_path();
+    std::error_code ec;
+    if (fs::is_directory(carpeta, ec)) return;
+    if (fs::exists(carpeta, ec)) throw std::runtime_error(texto_ruta(carpeta) + " no es una carpeta.");
+    const fs::path padre = carpeta.parent_path();
+    if (!fs::is_directory(padre, ec)) {
+        const auto causa = fs::exists(padre, ec) ? std::errc::not_a_directory : std::errc::no_such_file_or_directory;
+        throw std::runtime_error(motivo_archivo(std::make_error_code(causa), texto_ruta(padre)));
+    }
+    fs::create_directory(carpeta, ec);
+    if (ec) throw std::runtime_error(motivo_archivo(ec, texto_ruta(carpeta)));
+}
+
+void quitar_restos(const fs::path& carpeta) noexcept
+{
+    std::error_code ec;
+    for (fs::directory_iterator it(carpeta, ec), fin; !ec && it != fin; it.increment(ec)) {
+        std::error_code otro;
+        if (it->is_regular_file(otro) && es_copia_incompleta(texto_ruta(it->path().filename())))
+            fs::remove(it->path(), otro);
+    }
+}
+
+// "dañada_{momento}" in the database's folder, or with "_2", "_3"... when a
+// restore within the same second made that one.
+fs::path carpeta_para_danada(const fs::path& carpeta_db, const std::tm& momento)
+{
+    const std::string nombre = "dañada_" + formatear(momento, FORMATO_SELLO_ARCHIVO);
+    fs::path carpeta = carpeta_db / ruta_utf8(nombre);
+    std::error_code ec;
+    for (int n = 2; !fs::create_directory(carpeta, ec); ++n) {
+        if (ec) throw std::runtime_error(motivo_archivo(ec, texto_ruta(carpeta_db)));
+        carpeta = carpeta_db / ruta_utf8(nombre + "_" + std::to_string(n));
+    }
+    return carpeta;
+}
+
+// Names of the backups in the folder (regular files only).
+std::vector<std::string> respaldos_en(const fs::path& carpeta)
+{
+    std::vector<std::string> respaldos;
+    std::error_code ec;
+    for (fs::directory_iterator it(carpeta, ec), fin; !ec && it != fin; it.increment(ec)) {
+        std::error_code tipo;
+        const std::string nombre = texto_ruta(it->path().filename());
+        if (it->is_regular_file(tipo) && es_nombre_respaldo(nombre)) respaldos.push_back(nombre);
+    }
+    if (ec) throw std::runtime_error(motivo_archivo(ec, texto_ruta(carpeta)));
     return respaldos;
 }
 
-void rotar_respaldos(const std::string& carpeta, int conservar, const std::string& nuevo)
+void copiar_en_linea(const std::string& origen, const fs::path& destino)
 {
-    std::error_code ec;
-    const std::vector<fs::path> respaldos = respaldos_en(carpeta, ec);
-    const auto sobran = std::max<std::ptrdiff_t>(0, std::ssize(respaldos) - conservar);
-    for (std::ptrdiff_t i = 0; !ec && i < sobran; ++i) fs::remove(respaldos[i], ec);
-    if (ec)
-        throw std::runtime_error("la copia " + nuevo + " quedó guardada, pero no se pudieron borrar las antiguas: " +
-                                 ec.message());
+    try {
+        Conexion fuente(origen);
+        Conexion copia(texto_ruta(destino));
+        // A scratch file, thrown away whole when anything fails: a journal
+        // of its own would only double what is written.
+        copia.ejecutar("PRAGMA journal_mode = OFF");
+        Copia(copia, fuente).copiar_todo();
+    } catch (const ErrorBD& e) {
+        throw std::runtime_error(motivo_bd(e, destino.parent_path()));
+    }
 }
 
-bool archivo_danado(const ErrorBD& error)
+void llevar_a_carpeta(const fs::path& origen, const fs::path& destino, const AlAvanzar& al_avanzar)
 {
-    const int codigo = error.codigo() & 0xFF;
+    try {
+        copiar_sincronizado(origen, destino, al_avanzar);
+    } catch (const std::system_error& e) {
+        throw std::runtime_error(motivo_archivo(e.code(), texto_ruta(destino.parent_path())));
+    }
+}
+
+// PRAGMA quick_check; a file SQLite finds damaged fails it too. Other
+// failures (the disk, the permissions) throw their own reason.
+bool pasa_comprobacion(const fs::path& copia)
+{
+    try {
+        Conexion c(texto_ruta(copia));
+        return c.ejecutar("PRAGMA quick_check") == Filas{{std::string("ok")}};
+    } catch (const ErrorBD& e) {
+        const int codigo = e.codigo() & 0xFF;
+        if (codigo == SQLITE_CORRUPT || codigo == SQLITE_NOTADB) return false;
+        throw std::runtime_error(motivo_bd(e, copia.parent_path()));
+    }
+}
+
+void rotar(const fs::path& carpeta, const std::string& nuevo, const Conservacion& conservar)
+{
+    const auto sobrantes = respaldos_sobrantes(respaldos_en(carpeta), nuevo, conservar.ultimas, conservar.mensuales);
+    for (const std::string& n : sobrantes) {
+        std::error_code ec;
+        fs::remove(carpeta / ruta_utf8(n), ec);
+        if (ec)
+            throw std::runtime_error("La copia " + nuevo + " quedó guardada, pero no se pudieron borrar las " +
+                                     "antiguas. " + motivo_archivo(ec, texto_ruta(carpeta)));
+    }
+}
+
+bool archivo_danado(const std::exception& error)
+{
+    const auto* bd = dynamic_cast<const ErrorBD*>(&error);
+    if (!bd) return false;
+    const int codigo = bd->codigo() & 0xFF;
     return codigo == SQLITE_CORRUPT || codigo == SQLITE_NOTADB || codigo == SQLITE_IOERR;
-}
-
-std::optional<std::string> respaldo_mas_reciente(const std::string& carpeta)
-{
-    std::error_code ec;
-    const std::vector<fs::path> respaldos = respaldos_en(carpeta, ec);
-    if (ec || respaldos.empty()) return std::nullopt;
-    return texto_ruta(respaldos.back());
 }
 
 }  // namespace
 
-bool es_nombre_respaldo(const std::string& nombre)
-{
-    return std::equal(nombre.begin(), nombre.end(), MOLDE_NOMBRE.begin(), MOLDE_NOMBRE.end(), [](char c, char molde) {
-        return molde == '0' ? (c >= '0' && c <= '9') : c == molde;
-    });
-}
-
 std::string crear_respaldo(const std::string& db_path, const std::string& carpeta, const std::tm& momento,
-                           int conservar)
+                           const Conservacion& conservar, const AlAvanzar& al_avanzar)
 {
+    const fs::path base = ruta_utf8(db_path);
     // Opening a missing file would create an empty database and copy that.
-    if (!fs::is_regular_file(ruta_utf8(db_path))) throw std::runtime_error("No se encontró la base de datos " + db_path);
-    crear_carpeta(carpeta);
-    const fs::path destino = ruta_utf8(carpeta) / nombre_respaldo(momento);
-    fs::path incompleta = destino;
-    incompleta += SUFIJO_INCOMPLETO;
-    CopiaTemporal temporal(incompleta);
-    copiar_y_verificar(db_path, temporal.ruta());
-    temporal.colocar(destino);
-    rotar_respaldos(carpeta, conservar, texto_ruta(destino));
-    return texto_ruta(destino);
+    if (!fs::is_regular_file(base)) throw std::runtime_error("No se encontró la base de datos " + db_path + ".");
+    const fs::path destino = ruta_utf8(carpeta);
+    preparar_carpeta(destino);
+
+    const fs::path carpeta_db = base.parent_path();
+    BloqueoRespaldos bloqueo(carpeta_db);
+    bloqueo.si_no_hay_otra_copia([&] {
+        quitar_restos(carpeta_db);
+        quitar_restos(destino);
+    });
+    bloqueo.compartir();
+
+    const std::string nombre =
+        nombre_respaldo(formatear(momento, FORMATO_SELLO_ARCHIVO), siguiente_secuencia(respaldos_en(destino)));
+    const std::string temporal = nombre_incompleto(nombre, marca_unica());
+    ArchivoTemporal local(carpeta_db / temporal);
+    copiar_en_linea(db_path, local.ruta());
+    ArchivoTemporal copia(destino / temporal);
+    llevar_a_carpeta(local.ruta(), copia.ruta(), al_avanzar);
+    if (!pasa_comprobacion(copia.ruta())) throw std::runtime_error(COPIA_NO_VERIFICADA);
+    copia.colocar(destino / nombre);
+    sincronizar_carpeta(destino);
+    rotar(destino, nombre, conservar);
+    return texto_ruta(destino / nombre);
 }
 
 std::string carpeta_respaldos(const Rutas& rutas)
@@ -178,18 +294,66 @@ std::string carpeta_respaldos(const Rutas& rutas)
     return texto_ruta(ruta_utf8(rutas.BASE_DIR) / ruta_utf8(*nombrada));
 }
 
-std::string respaldar(const Rutas& rutas, const Reloj& reloj)
+std::string respaldar(const Rutas& rutas, const Reloj& reloj, const AlAvanzar& al_avanzar)
 {
-    const int conservar = leer_respaldos_conservar(rutas.CONFIG_PATH);
-    return crear_respaldo(rutas.DB_PATH, carpeta_respaldos(rutas), reloj.ahora(), conservar);
+    const Conservacion conservar{leer_respaldos_conservar(rutas.CONFIG_PATH),
+                                 leer_respaldos_mensuales(rutas.CONFIG_PATH)};
+    return crear_respaldo(rutas.DB_PATH, carpeta_respaldos(rutas), reloj.ahora(), conservar, al_avanzar);
+}
+
+std::optional<std::string> respaldo_para_restaurar(const Rutas& rutas, const std::exception& error)
+{
+    if (!archivo_danado(error)) return std::nullopt;
+    const fs::path carpeta = ruta_utf8(carpeta_respaldos(rutas));
+    std::vector<std::string> respaldos;
+    try {
+        respaldos = respaldos_en(carpeta);
+    } catch (const std::runtime_error&) {
+        return std::nullopt;
+    }
+    const auto reciente = mas_reciente(respaldos);
+    if (!reciente) return std::nullopt;
+    return texto_ruta(carpeta / ruta_utf8(*reciente));
 }
 
 std::string como_restaurar(const Rutas& rutas, const std::exception& error)
 {
-    const auto* bd = dynamic_cast<const ErrorBD*>(&error);
-    if (!bd || !archivo_danado(*bd)) return {};
-    const auto reciente = respaldo_mas_reciente(carpeta_respaldos(rutas));
+    const auto reciente = respaldo_para_restaurar(rutas, error);
     if (!reciente) return {};
-    return "\n\nCopia de seguridad más reciente:\n" + *reciente + "\nCon el programa cerrado, cópiela sobre " +
-           rutas.DB_PATH + ".";
+    const std::string base = texto_ruta(ruta_utf8(rutas.DB_PATH).filename());
+    return "\n\nCopia de seguridad más reciente:\n" + *reciente +
+           "\nPara volver a ella, con el programa cerrado en todas las terminales: saque de " + rutas.DB_DIR +
+           " los archivos " + base + ", " + base + "-journal y " + base +
+           "-wal (los que haya) a otra carpeta, sin borrarlos, y copie la copia en " + rutas.DB_DIR +
+           " con el nombre " + base + ".";
+}
+
+std::string restaurar_respaldo(const Rutas& rutas, const std::string& copia, const std::tm& momento)
+{
+    const fs::path base = ruta_utf8(rutas.DB_PATH);
+    const fs::path carpeta_db = base.parent_path();
+    fs::path nombre_temporal = base;
+    nombre_temporal += ".restaurando";
+    ArchivoTemporal nueva(nombre_temporal);
+    llevar_a_carpeta(ruta_utf8(copia), nueva.ruta(), {});
+    if (!pasa_comprobacion(nueva.ruta()))
+        throw std::runtime_error("La copia " + copia + " está dañada: no pasó la comprobación. No se cambió nada; "
+                                 "se puede poner a mano una copia anterior de esa carpeta.");
+
+    const fs::path apartada = carpeta_para_danada(carpeta_db, momento);
+    // The journals belong to the damaged file: left beside the copy, SQLite
+    // would play them back into it.
+    for (const char* sufijo : {"", "-journal", "-wal", "-shm"}) {
+        fs::path archivo = base;
+        archivo += sufijo;
+        std::error_code ec;
+        if (!fs::exists(archivo, ec)) continue;
+        fs::rename(archivo, apartada / archivo.filename(), ec);
+        if (ec)
+            throw std::runtime_error("No se pudo apartar " + texto_ruta(archivo) + ". " +
+                                     motivo_archivo(ec, texto_ruta(carpeta_db)));
+    }
+    nueva.colocar(base);
+    sincronizar_carpeta(carpeta_db);
+    return texto_ruta(apartada);
 }

@@ -1,8 +1,13 @@
 // Backups of the database: made after both closings, whole while another
-// process writes, never left half-written under a backup's name, rotated
-// without touching anything else, and named when the file is damaged.
+// process writes, never left half-written under a backup's name, in the
+// order they were made whatever the clock says, one whole copy when two are
+// made at once, no wait for another terminal's sale on a slow folder,
+// reasons in Spanish, leftovers cleared, rotated with a monthly history
+// without touching anything else.
 
 #include <gtest/gtest.h>
+
+#include <sqlite3.h>
 
 #include <sys/wait.h>
 #include <unistd.h>
@@ -14,11 +19,15 @@
 #include <functional>
 #include <thread>
 
-#include "soporte/cierre.h"
-#include "core/configuracion.h"
+#include <QApplication>
+#include <QProgressDialog>
+
 #include "app/inicio.h"
-#include "store/respaldo_datos.h"
+#include "core/configuracion.h"
+#include "soporte/cierre.h"
 #include "soporte/robustez.h"
+#include "store/respaldo_datos.h"
+#include "ui/respaldo_tras_cierre.h"
 #include "ui/admin/cierre_hoy.h"
 
 namespace fs = std::filesystem;
@@ -79,6 +88,14 @@ protected:
         return v;
     }
 
+    static std::vector<std::string> incompletas(const std::string& carpeta)
+    {
+        std::vector<std::string> v;
+        for (const std::string& n : nombres(carpeta))
+            if (es_copia_incompleta(n)) v.push_back(n);
+        return v;
+    }
+
     static Filas leer(const std::string& archivo, const std::string& sentencia)
     {
         Conexion c(archivo);
@@ -93,16 +110,6 @@ protected:
         });
     }
 };
-
-TEST(NombreRespaldo, SoloLaFormaExacta)
-{
-    EXPECT_TRUE(es_nombre_respaldo("sistema_2026-03-14_21-05-09.db"));
-    for (const char* ajeno :
-         {"sistema_2026-03-14_21-05-09.db.incompleto", "sistema_2026-03-14_21-05-09.db-journal",
-          "Sistema_2026-03-14_21-05-09.db", "sistema_2026-3-14_21-05-09.db", "sistema_2026-03-14 21-05-09.db",
-          "sistema_2026-03-14_21-05-0x.db", "xsistema_2026-03-14_21-05-09.db", "sistema.db", ""})
-        EXPECT_FALSE(es_nombre_respaldo(ajeno)) << ajeno;
-}
 
 TEST(AjustesRespaldo, CuantasCopiasSeConservan)
 {
@@ -128,7 +135,9 @@ TEST_F(Respaldos, LaCarpetaEsLaDeLosAjustes)
                                    {"carpeta_respaldos = copias\n", rutas.BASE_DIR + "/copias"},
                                    {"carpeta_respaldos=" + absoluta + "\n", absoluta}}) {
         ajustes("contrasena_inicial=1234\n" + linea);
-        EXPECT_EQ(respaldar(rutas, reloj), esperada + "/sistema_2026-03-14_21-05-09.db") << linea;
+        const std::string hecha = respaldar(rutas, reloj);
+        EXPECT_EQ(fs::path(hecha).parent_path(), fs::path(esperada)) << linea;
+        EXPECT_TRUE(es_nombre_respaldo(fs::path(hecha).filename().string())) << hecha;
     }
 }
 
@@ -164,8 +173,8 @@ TEST_P(TrasElCierre, DejaUnaCopiaComprobadaConElCierreYNoDiceNada)
 {
     cerrar();
     ASSERT_EQ(dialogos.ultima().titulo, GetParam().titulo_exito);
-    ASSERT_EQ(nombres(carpeta()), std::vector<std::string>{"sistema_2026-03-14_21-00-00.db"});
-    const std::string copia = carpeta() + "/sistema_2026-03-14_21-00-00.db";
+    ASSERT_EQ(nombres(carpeta()), std::vector<std::string>{"sistema_2026-03-14_21-00-00_000001.db"});
+    const std::string copia = carpeta() + "/sistema_2026-03-14_21-00-00_000001.db";
     EXPECT_EQ(leer(copia, "PRAGMA integrity_check"), Filas{{std::string("ok")}});
     const char* cierres_y_pagos = "SELECT fecha, total FROM cierres_caja UNION ALL SELECT fecha, monto FROM pagos";
     EXPECT_EQ(leer(copia, cierres_y_pagos), leer(rutas.DB_PATH, cierres_y_pagos));
@@ -186,9 +195,8 @@ TEST_P(TrasElCierre, CarpetaInservibleAvisaDespuesDelCierreRegistrado)
     EXPECT_EQ(exito.titulo, GetParam().titulo_exito);
     EXPECT_EQ(dialogos.ultima().tipo, Caja::Advertencia);
     EXPECT_EQ(dialogos.ultima().titulo, "Atención");
-    EXPECT_EQ(dialogos.ultima().texto, QString::fromStdString("No se pudo crear la copia de seguridad:\n"
-                                                              "No se pudo crear la carpeta " + archivo +
-                                                              ": Not a directory"));
+    EXPECT_EQ(dialogos.ultima().texto,
+              QString::fromStdString("No se pudo crear la copia de seguridad:\n" + archivo + " no es una carpeta."));
     EXPECT_EQ(cierres().size(), 1u);
     EXPECT_EQ(std::distance(fs::directory_iterator(rutas.CIERRE_DIR), fs::directory_iterator{}), 1);
     EXPECT_EQ(contenido(archivo), "no soy una carpeta");
@@ -200,11 +208,12 @@ INSTANTIATE_TEST_SUITE_P(Cierres, TrasElCierre,
                                                   "Éxito"}),
                          [](const auto& info) { return std::string(info.param.nombre); });
 
-// Thirty closings' copies are there already: the next one removes the
-// oldest; a smaller setting removes down to it. Nothing but files of the
-// exact backup name is ever removed.
+// Thirty closings' copies are there already, of the older name form: the
+// next one removes the oldest; a smaller setting removes down to it.
+// Nothing but files of a backup's exact name is ever removed.
 TEST_F(Respaldos, LaRotacionConservaLasMasNuevasYNoTocaNadaMas)
 {
+    ajustes("respaldos_mensuales=0\n");
     crear_carpeta(carpeta());
     std::vector<std::string> viejos;
     for (int dia = 1; dia <= 30; ++dia) {
@@ -215,25 +224,219 @@ TEST_F(Respaldos, LaRotacionConservaLasMasNuevasYNoTocaNadaMas)
     }
     const std::vector<std::string> ajenos = {"SISTEMA_2020-01-01_00-00-00.db", "notas.txt", "sistema.db",
                                              "sistema_2020-01-01_00-00-00.db.bak", "sistema_2020-1-01_00-00-00.db",
-                                             "sistema_2020-01-01_00-00-00.db.incompleto"};
+                                             "sistema_2020-01-01_00-00-00_1.db"};
     for (const std::string& n : ajenos) std::ofstream(carpeta() + "/" + n) << n;
     fs::create_directory(carpeta() + "/sistema_2019-01-01_00-00-00.db");
     const Instantanea antes = instantanea(carpeta());
 
     respaldar(rutas, reloj);
     std::vector<std::string> esperados(viejos.begin() + 1, viejos.end());
-    esperados.push_back("sistema_2026-03-14_21-05-09.db");
+    esperados.push_back("sistema_2026-03-14_21-05-09_000001.db");
     EXPECT_EQ(respaldos_en(carpeta()), esperados);
 
-    ajustes("respaldos_conservar=2\n");
+    ajustes("respaldos_conservar=2\nrespaldos_mensuales=0\n");
     reloj.fijar("2026-03-15 21:00:00");
     respaldar(rutas, reloj);
-    EXPECT_EQ(respaldos_en(carpeta()),
-              (std::vector<std::string>{"sistema_2026-03-14_21-05-09.db", "sistema_2026-03-15_21-00-00.db"}));
+    EXPECT_EQ(respaldos_en(carpeta()), (std::vector<std::string>{"sistema_2026-03-14_21-05-09_000001.db",
+                                                                 "sistema_2026-03-15_21-00-00_000002.db"}));
 
     const Instantanea despues = instantanea(carpeta());
     for (const std::string& n : ajenos) EXPECT_EQ(despues.at(n), antes.at(n)) << n;
     EXPECT_TRUE(fs::is_directory(carpeta() + "/sistema_2019-01-01_00-00-00.db"));
+}
+
+// Besides the newest copies, the first copy of each of the last months
+// stays: a fault noticed late still finds a good copy.
+TEST_F(Respaldos, ConservaLaPrimeraCopiaDeCadaMes)
+{
+    ajustes("respaldos_conservar=2\nrespaldos_mensuales=2\n");
+    for (const char* momento : {"2025-12-01 21:00:00", "2025-12-02 21:00:00", "2026-01-05 21:00:00",
+                                "2026-01-06 21:00:00", "2026-02-02 21:00:00", "2026-02-03 21:00:00"}) {
+        reloj.fijar(momento);
+        respaldar(rutas, reloj);
+    }
+    EXPECT_EQ(respaldos_en(carpeta()),
+              (std::vector<std::string>{"sistema_2026-01-05_21-00-00_000003.db",
+                                        "sistema_2026-02-02_21-00-00_000005.db",
+                                        "sistema_2026-02-03_21-00-00_000006.db"}));
+}
+
+struct CasoReloj {
+    const char* caso;
+    std::vector<std::string> antes;
+    int conservar;
+    std::vector<std::string> despues;
+};
+
+void PrintTo(const CasoReloj& c, std::ostream* os) { *os << c.caso; }
+
+// The clock is behind the last copy (a dead battery, a wrong date typed):
+// the copy just made is kept, and it is the one start-up names.
+TEST_F(Respaldos, UnRelojAtrasadoNoCuestaUnaCopia)
+{
+    const CasoReloj casos[] = {
+        {"copia numerada del futuro",
+         {"sistema_2026-12-17_21-00-00_000041.db"},
+         1,
+         {"sistema_2026-03-14_21-05-09_000042.db"}},
+        {"copias de la forma vieja del futuro",
+         {"sistema_2099-01-01_00-00-00.db", "sistema_2026-03-13_21-00-00.db"},
+         1,
+         {"sistema_2026-03-14_21-05-09_000001.db"}},
+        {"misma hora que la última",
+         {"sistema_2026-03-14_21-05-09_000007.db"},
+         2,
+         {"sistema_2026-03-14_21-05-09_000007.db", "sistema_2026-03-14_21-05-09_000008.db"}},
+    };
+    for (const CasoReloj& c : casos) {
+        fs::remove_all(carpeta());
+        crear_carpeta(carpeta());
+        for (const std::string& n : c.antes) fs::copy_file(rutas.DB_PATH, carpeta() + "/" + n);
+        ajustes("respaldos_mensuales=0\nrespaldos_conservar=" + std::to_string(c.conservar) + "\n");
+
+        const std::string hecha = respaldar(rutas, reloj);
+        EXPECT_EQ(respaldos_en(carpeta()), c.despues) << c.caso;
+        EXPECT_EQ(hecha, carpeta() + "/" + c.despues.back()) << c.caso;
+        const ErrorBD danada("database disk image is malformed", SQLITE_CORRUPT);
+        EXPECT_EQ(respaldo_para_restaurar(rutas, danada), hecha) << c.caso;
+    }
+}
+
+// Waits up to 20 s for a file another process creates.
+bool esperar_archivo(const std::string& ruta)
+{
+    const auto limite = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!fs::exists(ruta) && std::chrono::steady_clock::now() < limite)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    return fs::exists(ruta);
+}
+
+// Two closings in the same second, in two processes: the second copy is made
+// whole while the first is still writing into the backup folder. Both
+// succeed, neither removes the other's files, and what has a backup's name
+// is a whole copy.
+TEST_F(Respaldos, DosCopiasEnElMismoSegundoDejanUnaCopiaEntera)
+{
+    llenar(20000);
+    const std::string copiando = rutas.BASE_DIR + "/primera_copiando";
+    const std::string segunda_hecha = rutas.BASE_DIR + "/segunda_hecha";
+    const int primera = lanzar([&] {
+        respaldar(rutas, reloj, [&](std::uintmax_t, std::uintmax_t) {
+            if (fs::exists(copiando)) return;
+            std::ofstream(copiando) << "";
+            if (!esperar_archivo(segunda_hecha)) ::_exit(2);
+        });
+    });
+    ASSERT_TRUE(esperar_archivo(copiando));
+    const std::string segunda = respaldar(rutas, reloj);
+    std::ofstream(segunda_hecha) << "";
+    const int estado = esperar_hijo(primera);
+
+    EXPECT_TRUE(WIFEXITED(estado) && WEXITSTATUS(estado) == 0) << estado;
+    const std::vector<std::string> hechos = respaldos_en(carpeta());
+    ASSERT_FALSE(hechos.empty());
+    EXPECT_TRUE(fs::exists(segunda));
+    for (const std::string& n : hechos) {
+        EXPECT_EQ(leer(carpeta() + "/" + n, "PRAGMA quick_check"), Filas{{std::string("ok")}}) << n;
+        EXPECT_EQ(leer(carpeta() + "/" + n, "SELECT COUNT(*) FROM pagos"), sql("SELECT COUNT(*) FROM pagos")) << n;
+    }
+    EXPECT_EQ(incompletas(carpeta()), std::vector<std::string>{});
+    EXPECT_EQ(incompletas(rutas.DB_DIR), std::vector<std::string>{});
+}
+
+// The backup folder is slow (a pendrive, a network share): while the copy
+// is still being written there, another process sells with a wait far
+// shorter than the copy, and its sale goes through. The copy is the
+// database as it was before that sale.
+TEST_F(Respaldos, LaVentaDeOtraTerminalNoEsperaALaCarpetaLenta)
+{
+    llenar(20000);
+    int venta = -1;
+    bool copia_en_curso = false;
+    const std::string hecha = respaldar(rutas, reloj, [&](std::uintmax_t, std::uintmax_t) {
+        if (venta != -1) return;
+        copia_en_curso = respaldos_en(carpeta()).empty();
+        venta = esperar_hijo(lanzar([this] {
+            Conexion c(rutas.DB_PATH, 200);
+            Transaccion t(c);
+            c.ejecutar("INSERT INTO pagos (tipo, monto, fecha) VALUES ('Tarjeta', 3.5, '2026-03-14 21:05:09')");
+            t.confirmar();
+        }));
+        // The rest of a slow copy.
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    });
+    EXPECT_TRUE(copia_en_curso);
+    EXPECT_TRUE(WIFEXITED(venta) && WEXITSTATUS(venta) == 0) << venta;
+    EXPECT_EQ(sql("SELECT COUNT(*) FROM pagos"), (Filas{{20001LL}}));
+    EXPECT_EQ(leer(hecha, "SELECT COUNT(*) FROM pagos"), (Filas{{20000LL}}));
+}
+
+// After a closing, while the copy runs, the window says so: busy cursor and
+// a progress window with what is being done. Both are gone afterwards.
+TEST_F(Respaldos, MientrasCopiaLaVentanaLoDice)
+{
+    llenar(20000);
+    bool cursor_ocupado = false;
+    QString visible;
+    respaldar_tras_cierre(entorno, nullptr, [&](std::uintmax_t, std::uintmax_t) {
+        cursor_ocupado = QApplication::overrideCursor() && QApplication::overrideCursor()->shape() == Qt::WaitCursor;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* p = qobject_cast<QProgressDialog*>(w); p && p->isVisible()) visible = p->labelText();
+    });
+    EXPECT_TRUE(cursor_ocupado);
+    EXPECT_EQ(visible, "Copiando la base de datos…");
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    EXPECT_TRUE(dialogos.cajas.empty());
+    EXPECT_EQ(respaldos_en(carpeta()).size(), 1u);
+}
+
+struct CasoCarpeta {
+    const char* caso;
+    // Relative to the base folder.
+    std::string configurada;
+    std::function<void(const std::string& base)> preparar;
+    // "{base}" stands for the base folder.
+    std::string motivo;
+};
+
+// A folder that cannot take the copy: the reason is told in Spanish, no
+// folder is made on the local disk in its place, nothing is left behind.
+TEST_F(Respaldos, CarpetaQueNoSirveDiceElMotivoEnCastellano)
+{
+    std::unique_ptr<Inmutable> candado;
+    const CasoCarpeta casos[] = {
+        {"pendrive sin montar", "usb/cafeteria", [](const std::string&) {},
+         "No existe la carpeta {base}/usb (¿está conectado el pendrive o la unidad de red?)."},
+        {"un archivo en su lugar", "usb", [](const std::string& b) { std::ofstream(b + "/usb") << "x"; },
+         "{base}/usb no es una carpeta."},
+        {"un archivo en lugar del pendrive", "usb/cafeteria",
+         [](const std::string& b) { std::ofstream(b + "/usb") << "x"; }, "{base}/usb no es una carpeta."},
+        {"sin permiso de escritura", "usb",
+         [&candado](const std::string& b) {
+             fs::create_directory(b + "/usb");
+             candado = std::make_unique<Inmutable>(b + "/usb");
+         },
+         "No hay permiso para escribir en {base}/usb."},
+    };
+    for (const CasoCarpeta& c : casos) {
+        QTemporaryDir otra;
+        const std::string base = otra.path().toStdString();
+        c.preparar(base);
+        if (candado && !candado->activo()) continue;
+        ajustes("carpeta_respaldos=" + base + "/" + c.configurada + "\n");
+        const Instantanea antes = instantanea(base);
+        std::string motivo = c.motivo;
+        motivo.replace(motivo.find("{base}"), 6, base);
+        try {
+            respaldar(rutas, reloj);
+            ADD_FAILURE() << c.caso << ": la copia no debía hacerse";
+        } catch (const std::runtime_error& e) {
+            EXPECT_EQ(e.what(), motivo) << c.caso;
+        }
+        candado.reset();
+        EXPECT_EQ(instantanea(base), antes) << c.caso;
+        EXPECT_EQ(incompletas(rutas.DB_DIR), std::vector<std::string>{}) << c.caso;
+    }
 }
 
 // A copy that does not pass the check is not kept, and the older backups
@@ -258,9 +461,12 @@ TEST_F(Respaldos, CopiaQueNoPasaLaVerificacionNoQuedaNiBorraLasAnteriores)
         respaldar(rutas, reloj);
         ADD_FAILURE() << "la copia de una base dañada no debe quedar";
     } catch (const std::runtime_error& e) {
-        EXPECT_EQ(std::string(e.what()).rfind("la copia no pasó la verificación: ", 0), 0u) << e.what();
+        EXPECT_STREQ(e.what(),
+                     "La copia no pasó la comprobación: la base de datos misma puede estar dañada. Las copias "
+                     "anteriores se conservan.");
     }
     EXPECT_EQ(instantanea(carpeta()), antes);
+    EXPECT_EQ(incompletas(rutas.DB_DIR), std::vector<std::string>{});
 }
 
 // A second process keeps selling, five payments per transaction, while the
@@ -312,19 +518,23 @@ TEST_F(Respaldos, CopiaMientrasOtroProcesoEscribeEsUnMomentoEntero)
 }
 
 // The process is killed while it copies or checks: the database is left as
-// it was and no file has a backup's name; the next copy goes through.
+// it was and no file has a backup's name; the next copy goes through and
+// clears what the killed ones left.
 TEST_F(Respaldos, ProcesoMuertoDuranteLaCopiaNoDejaUnRespaldoAMedias)
 {
     llenar(100000);
     const std::string bytes = contenido(rutas.DB_PATH);
-    const std::string incompleta = carpeta() + "/sistema_2026-03-14_21-05-09.db.incompleto";
+    crear_carpeta(carpeta());
+    auto hay_incompleta = [this] { return !incompletas(rutas.DB_DIR).empty() || !incompletas(carpeta()).empty(); };
     int a_medias = 0;
     for (int espera_ms : {0, 1, 3, 8, 15, 30, 60}) {
-        fs::remove(incompleta);
+        // What the last one left would pass for this one's start.
+        for (const std::string& donde : {rutas.DB_DIR, carpeta()})
+            for (const std::string& n : incompletas(donde)) fs::remove(donde + "/" + n);
         const int pid = lanzar([this] { respaldar(rutas, reloj); });
         int estado = 0;
         bool termino = false;
-        while (!fs::exists(incompleta) && !(termino = ::waitpid(pid, &estado, WNOHANG) == pid))
+        while (!hay_incompleta() && !(termino = ::waitpid(pid, &estado, WNOHANG) == pid))
             std::this_thread::sleep_for(std::chrono::microseconds(100));
         if (!termino) {
             std::this_thread::sleep_for(std::chrono::milliseconds(espera_ms));
@@ -346,46 +556,38 @@ TEST_F(Respaldos, ProcesoMuertoDuranteLaCopiaNoDejaUnRespaldoAMedias)
     RecordProperty("a_medias", a_medias);
     EXPECT_GE(a_medias, 3);
 
-    respaldar(rutas, reloj);
-    EXPECT_EQ(nombres(carpeta()), std::vector<std::string>{"sistema_2026-03-14_21-05-09.db"});
+    const std::string ultima = respaldar(rutas, reloj);
+    EXPECT_EQ(leer(ultima, "PRAGMA quick_check"), Filas{{std::string("ok")}});
+    EXPECT_FALSE(hay_incompleta());
     EXPECT_EQ(contenido(rutas.DB_PATH), bytes);
 }
 
-// Start-up on a damaged file names the newest backup; put back as told, the
-// program starts with the data of that closing.
-TEST_F(Respaldos, BaseDanadaAlArrancarNombraElUltimoRespaldo)
+// A power cut left copies half-made, here and beside the database, of other
+// moments and of the older name form: the next copy removes them, and
+// nothing that only looks like them.
+TEST_F(Respaldos, LaCopiaSiguienteQuitaLosRestosDeUnCorte)
 {
-    sql("INSERT INTO usuarios (usuario, contraseña, rol) VALUES ('admin', '1234', 'admin')");
-    pagar("Efectivo", 7.5, "2026-03-12 20:00:00");
-    reloj.fijar("2026-03-12 21:00:00");
-    respaldar(rutas, reloj);
-    marcar_cerrado("2026-03-12");
-    reloj.fijar("2026-03-13 21:00:00");
-    const std::string ultimo = respaldar(rutas, reloj);
-    std::ofstream(carpeta() + "/sistema_2099-01-01_00-00-00.db.incompleto") << "x";
-    {
-        std::fstream f(rutas.DB_PATH, std::ios::in | std::ios::out | std::ios::binary);
-        f.seekp(100);
-        f << std::string(3000, '\xAB');
+    crear_carpeta(carpeta());
+    const std::vector<std::string> restos = {"sistema_2026-03-10_21-00-00.db.incompleto",
+                                             "sistema_2026-03-11_21-00-00_000003_00ff00ff00ff00ff.db.incompleto"};
+    const std::vector<std::string> parecidos = {"sistema_2026-03-10_21-00-00.db.incompleto.txt",
+                                                "notas.db.incompleto", "sistema.db.incompleto",
+                                                "sistema_2026-03-11_21-00-00_000003_00FF00FF00FF00FF.db.incompleto"};
+    for (const std::string& n : restos) {
+        std::ofstream(carpeta() + "/" + n) << "a medias";
+        std::ofstream(rutas.DB_DIR + "/" + n) << "a medias";
     }
-    {
-        Arranque a(entorno);
-        EXPECT_FALSE(a.iniciar());
-    }
-    ASSERT_EQ(dialogos.cajas.size(), 1u);
-    EXPECT_EQ(dialogos.ultima().titulo, "Error");
-    EXPECT_EQ(dialogos.ultima().texto,
-              QString::fromStdString("No se pudo preparar la base de datos:\ndatabase disk image is malformed\n\n"
-                                     "Copia de seguridad más reciente:\n" + ultimo +
-                                     "\nCon el programa cerrado, cópiela sobre " + rutas.DB_PATH + "."));
+    for (const std::string& n : parecidos) std::ofstream(carpeta() + "/" + n) << n;
+    fs::create_directory(carpeta() + "/sistema_2026-03-09_21-00-00.db.incompleto");
 
-    fs::copy_file(ultimo, rutas.DB_PATH, fs::copy_options::overwrite_existing);
-    dialogos.cajas.clear();
-    reloj.fijar("2026-03-14 08:00:00");
-    Arranque a(entorno);
-    EXPECT_TRUE(a.iniciar());
-    EXPECT_TRUE(dialogos.cajas.empty());
-    EXPECT_EQ(cierres().size(), 1u);
+    const std::string hecha = respaldar(rutas, reloj);
+
+    std::vector<std::string> quedan = parecidos;
+    quedan.push_back(fs::path(hecha).filename().string());
+    quedan.push_back("sistema_2026-03-09_21-00-00.db.incompleto");
+    std::sort(quedan.begin(), quedan.end());
+    EXPECT_EQ(nombres(carpeta()), quedan);
+    EXPECT_EQ(incompletas(rutas.DB_DIR), std::vector<std::string>{});
 }
 
 // A file that is in the way, not damaged, gets no advice to overwrite it.
