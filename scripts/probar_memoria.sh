@@ -9,7 +9,7 @@ bash scripts/preparar.sh
 sanear="-fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer"
 cmake -S . -B build-san -DCMAKE_BUILD_TYPE=Debug -DCAFETERIA_BENCH=OFF \
   -DCMAKE_CXX_FLAGS="$sanear" -DCMAKE_EXE_LINKER_FLAGS="$sanear"
-cmake --build build-san -j"$(nproc)" --target pruebas
+cmake --build build-san -j"$(nproc)" --target pruebas pruebas_nucleo
 export ASAN_OPTIONS="detect_leaks=1:halt_on_error=1"
 export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1"
 cd build-san
