@@ -78,6 +78,7 @@ private:
 void poner_cabecera(Maqueta& m, const DatosDocumento& datos, const std::tm& momento)
 {
     m.poner(palabra_tipo(datos.es_precuenta), 200, Letra::HelveticaNegrita, 16);
+    if (datos.copia) m.poner("COPIA", 400, Letra::HelveticaNegrita, 16);
     m.y -= 40;
     m.poner("Cliente / Mesa: " + datos.cliente, 50, Letra::Helvetica, 12);
     m.y -= 20;

@@ -21,6 +21,8 @@ struct DatosDocumento {
     int descuento = 0;
     std::string observacion;
     std::optional<std::string> metodo_pago;
+    // A reprint of a recorded ticket: marked "COPIA" next to its title.
+    bool copia = false;
 };
 
 // "PRECUENTA" or "TICKET".

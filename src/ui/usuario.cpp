@@ -43,8 +43,8 @@ QVBoxLayout* columna_de(QWidget* marco, int margen_lateral)
 
 }  // namespace
 
-UsuarioWindow::UsuarioWindow(Entorno& entorno, QWidget* parent)
-    : QWidget(parent), DB_PATH(entorno.rutas.DB_PATH), entorno_(entorno)
+UsuarioWindow::UsuarioWindow(Entorno& entorno, std::string cuenta, QWidget* parent)
+    : QWidget(parent), DB_PATH(entorno.rutas.DB_PATH), entorno_(entorno), cuenta_(std::move(cuenta))
 {
     setWindowTitle("Cafetería - Tomar Pedido");
     // The size it keeps where nothing maximises it (a desktop without a

@@ -59,7 +59,9 @@ bool UsuarioWindow::registrar_la_venta(const std::string& metodo)
 {
     std::string error;
     try {
-        const Venta venta = armar_venta(order_items, descuento, metodo, entorno_.reloj.ahora(), mesa_actual);
+        Venta venta = armar_venta(order_items, descuento, metodo, entorno_.reloj.ahora(), mesa_actual);
+        venta.cuenta = cuenta_;
+        venta.cliente = recortar(entry_cliente->text()).toStdString();
         const Resultado r = registrar_venta(DB_PATH, venta);
         if (r.ok) {
             mesa_actual.reset();

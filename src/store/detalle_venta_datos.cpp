@@ -1,0 +1,20 @@
+#include "store/detalle_venta_datos.h"
+
+#include "core/detalle_venta.h"
+#include "store/sql_ventas.h"
+
+void agregar_pasos_detalle(std::vector<Paso>& pasos, const Venta& venta)
+{
+    const DetalleVenta d = detallar_venta(venta);
+    const Valor mesa = venta.mesa ? Valor(*venta.mesa) : Valor();
+    pasos.push_back({sql_ventas::SIGUIENTE_TICKET, {}});
+    pasos.push_back({sql_ventas::INSERTAR_VENTA,
+                     {venta.cuenta, mesa, venta.cliente, static_cast<long long>(venta.descuento), d.subtotal_centavos,
+                      d.total_centavos, venta.tipo, venta.fecha}});
+    for (std::size_t i = 0; i < venta.lineas.size(); ++i) {
+        const std::string& nombre = venta.lineas[i].name;
+        pasos.push_back({sql_ventas::INSERTAR_LINEA,
+                         {static_cast<long long>(i + 1), nombre, nombre, nombre, d.precios_centavos[i],
+                          d.importes_centavos[i]}});
+    }
+}

@@ -1,0 +1,13 @@
+#pragma once
+// What a sale writes besides its payment: its numbered ticket and its lines
+// in cents, in the sale's own transaction.
+
+#include <vector>
+
+#include "core/venta.h"
+#include "store/store.h"
+
+// Appends the ticket number's counter, the ticket row and one row per line.
+// They must follow the payment row's insert. Throws std::runtime_error when
+// an amount cannot be counted in cents.
+void agregar_pasos_detalle(std::vector<Paso>& pasos, const Venta& venta);
