@@ -20,7 +20,7 @@ struct DetalleVenta {
 // lines, zero or negative amounts) the whole difference goes to the last line.
 std::vector<long long> repartir_total(const std::vector<long long>& importes, long long total);
 
-// The sale's amounts to the cent; the total is the payment's own amount so
-// that the detail agrees with the day's takings. Throws std::runtime_error
+// The sale's amounts to the cent, its own payment rounded to the nearest
+// cent as the total. Throws std::runtime_error
 // when an amount cannot be counted in cents.
 DetalleVenta detallar_venta(const Venta& venta);

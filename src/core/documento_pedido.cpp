@@ -172,7 +172,7 @@ std::string limpiar_cliente(const std::string& cliente)
 std::string nombre_archivo_documento(const DatosDocumento& datos, const std::tm& momento)
 {
     return std::string(palabra_tipo(datos.es_precuenta)) + "_" + limpiar_cliente(datos.cliente) + "_" +
-           formatear(momento, FORMATO_SELLO_ARCHIVO) + ".pdf";
+           formatear(momento, FORMATO_SELLO_ARCHIVO) + (datos.copia ? "_COPIA" : "") + ".pdf";
 }
 
 Diseno disenar_documento_pedido(const DatosDocumento& datos, const std::tm& momento)

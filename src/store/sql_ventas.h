@@ -29,10 +29,28 @@ inline constexpr const char* SIGUIENTE_TICKET =
     "INSERT INTO contadores (nombre, valor) VALUES ('tickets', 1) "
     "ON CONFLICT (nombre) DO UPDATE SET valor = contadores.valor + 1";
 // The payment is the newest row: the write lock is held since before it.
+// Its total in cents is what the day's detailed payments add up to, to the
+// nearest cent, less what the day's earlier tickets already hold: payments
+// carry fractions of a cent (15 % off 6.95 is 5.9075), and rounding each
+// ticket on its own would drift away from the closing's total. Parameters:
+// account, table, client, discount, subtotal, method, time, then the day's
+// range twice.
 inline constexpr const char* INSERTAR_VENTA =
     "INSERT INTO ventas (numero, pago_id, cuenta, mesa, cliente, descuento, subtotal_centavos, "
-    "total_centavos, metodo, fecha) VALUES ((SELECT valor FROM contadores WHERE nombre = 'tickets'), "
-    "(SELECT max(id) FROM pagos), ?, ?, ?, ?, ?, ?, ?, ?)";
+    "metodo, fecha, total_centavos) VALUES ((SELECT valor FROM contadores WHERE nombre = 'tickets'), "
+    "(SELECT max(id) FROM pagos), ?, ?, ?, ?, ?, ?, ?, "
+    "(SELECT CAST(round(COALESCE(sum(p.monto), 0) * 100) AS INTEGER) FROM pagos p "
+    "WHERE p.fecha >= ? AND p.fecha < ? AND (p.id = (SELECT max(id) FROM pagos) "
+    "OR EXISTS (SELECT 1 FROM ventas v WHERE v.pago_id = p.id))) - "
+    "(SELECT COALESCE(sum(total_centavos), 0) FROM ventas WHERE fecha >= ? AND fecha < ?))";
+// The cent or so that the day's rounding moves away from the sale's own
+// rounding goes to one line (?, the dearest), so the lines still add up to
+// the ticket's total.
+inline constexpr const char* AJUSTAR_LINEA =
+    "UPDATE ventas_lineas SET importe_centavos = importe_centavos + "
+    "(SELECT total_centavos FROM ventas WHERE numero = ventas_lineas.numero) - "
+    "(SELECT sum(l.importe_centavos) FROM ventas_lineas l WHERE l.numero = ventas_lineas.numero) "
+    "WHERE numero = (SELECT valor FROM contadores WHERE nombre = 'tickets') AND orden = ?";
 // Product id and category as the catalogue has them now: the first product
 // of that name, as the sales count finds it.
 inline constexpr const char* INSERTAR_LINEA =
