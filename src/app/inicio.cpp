@@ -103,7 +103,7 @@ QWidget* iniciar_app(Entorno& entorno, const std::string& rol, const std::string
     if (rol == "admin")
         ventana = new AdminWindow(entorno, cuenta);
     else
-        ventana = new UsuarioWindow(entorno);
+        ventana = new UsuarioWindow(entorno, cuenta);
     ventana->show();
     return ventana;
 }

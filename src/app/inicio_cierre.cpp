@@ -19,7 +19,7 @@ bool procesar_cierre(const Rutas& rutas, const Reloj& reloj, const std::string& 
         for (const auto& [metodo, monto] : datos.desglose) datos.total += monto;
         if (!totales_finitos(datos)) throw std::runtime_error(TOTAL_DIA_DESBORDADO);
         if (!(datos.total > 0)) return false;
-        generar_pdf_cierre(rutas, reloj, fecha, datos.total, datos.desglose);
+        generar_pdf_cierre(rutas, reloj, fecha, datos.total, datos.desglose, linea_cierre_z(rutas, fecha));
         registrar_cierre_db(rutas, reloj, fecha, datos.total);
         return true;
     } catch (const std::exception& e) {

@@ -78,6 +78,7 @@ private:
 void poner_cabecera(Maqueta& m, const DatosDocumento& datos, const std::tm& momento)
 {
     m.poner(palabra_tipo(datos.es_precuenta), 200, Letra::HelveticaNegrita, 16);
+    if (datos.copia) m.poner("COPIA", 400, Letra::HelveticaNegrita, 16);
     m.y -= 40;
     m.poner("Cliente / Mesa: " + datos.cliente, 50, Letra::Helvetica, 12);
     m.y -= 20;
@@ -171,7 +172,7 @@ std::string limpiar_cliente(const std::string& cliente)
 std::string nombre_archivo_documento(const DatosDocumento& datos, const std::tm& momento)
 {
     return std::string(palabra_tipo(datos.es_precuenta)) + "_" + limpiar_cliente(datos.cliente) + "_" +
-           formatear(momento, FORMATO_SELLO_ARCHIVO) + ".pdf";
+           formatear(momento, FORMATO_SELLO_ARCHIVO) + (datos.copia ? "_COPIA" : "") + ".pdf";
 }
 
 Diseno disenar_documento_pedido(const DatosDocumento& datos, const std::tm& momento)

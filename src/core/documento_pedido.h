@@ -21,6 +21,8 @@ struct DatosDocumento {
     int descuento = 0;
     std::string observacion;
     std::optional<std::string> metodo_pago;
+    // A reprint of a recorded ticket: marked "COPIA" next to its title.
+    bool copia = false;
 };
 
 // "PRECUENTA" or "TICKET".
@@ -34,7 +36,8 @@ constexpr std::size_t LARGO_MAXIMO_CLIENTE = 100;
 constexpr std::size_t BYTES_MAXIMOS_CLIENTE = 200;
 std::string limpiar_cliente(const std::string& cliente);
 
-// "{TYPE}_{cleaned client}_{stamp}.pdf"
+// "{TYPE}_{cleaned client}_{stamp}.pdf", "..._{stamp}_COPIA.pdf" for a
+// reprint, which so never replaces the original.
 std::string nombre_archivo_documento(const DatosDocumento& datos, const std::tm& momento);
 
 // Every text of every page at its position (US Letter).

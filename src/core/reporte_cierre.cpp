@@ -12,7 +12,7 @@ std::string monto_reporte(double monto)
 }  // namespace
 
 Diseno disenar_reporte_cierre(const std::string& fecha, const std::string& hora, double total_general,
-                              const Desglose& desglose_pagos)
+                              const Desglose& desglose_pagos, const std::string& linea_z)
 {
     Diseno d{TamanoPagina::A4, {PaginaDiseno{}}};
     auto poner = [&d](std::string texto, double x, double y, Letra letra, double tamano,
@@ -45,15 +45,16 @@ Diseno disenar_reporte_cierre(const std::string& fecha, const std::string& hora,
     y -= 30;
     poner("TOTAL GENERAL DEL DÍA:", 50, y, Letra::HelveticaNegrita, 16);
     poner(monto_reporte(total_general), 500, y, Letra::HelveticaNegrita, 16, Alineacion::Derecha);
+    if (!linea_z.empty()) poner(linea_z, 50, y - 30, Letra::Helvetica, 12);
     return d;
 }
 
 std::string generar_pdf_cierre(const Rutas& rutas, const Reloj& reloj, const std::string& fecha,
-                               double total_general, const Desglose& desglose_pagos)
+                               double total_general, const Desglose& desglose_pagos, const std::string& linea_z)
 {
     crear_carpeta(rutas.CIERRE_DIR);
     const std::string ruta = ruta_archivo(rutas.CIERRE_DIR, "cierre_" + fecha + ".pdf");
     const std::string hora = formatear(reloj.ahora(), FORMATO_HORA);
-    guardar_diseno(disenar_reporte_cierre(fecha, hora, total_general, desglose_pagos), ruta);
+    guardar_diseno(disenar_reporte_cierre(fecha, hora, total_general, desglose_pagos, linea_z), ruta);
     return ruta;
 }

@@ -8,7 +8,7 @@
 Venta armar_venta(const std::vector<LineaPedido>& lineas, int descuento, const std::string& metodo,
                   const std::tm& momento, const std::optional<std::string>& mesa)
 {
-    Venta venta{metodo, 0.0, formatear(momento, FORMATO_PAGO), {}, mesa, {}};
+    Venta venta{metodo, 0.0, formatear(momento, FORMATO_PAGO), {}, mesa, {}, {}, {}, descuento, lineas};
     double subtotal = 0.0;
     for (const LineaPedido& linea : lineas) {
         subtotal += linea.price;

@@ -1,7 +1,7 @@
 #pragma once
-// A sale as the database records it: one payment, one sales count per order
-// line and, for a table order, the table set free. store/venta_datos writes
-// it.
+// A sale as the database records it: one payment, its numbered ticket with
+// every line, one sales count per order line and, for a table order, the
+// table set free. store/venta_datos writes it.
 
 #include <ctime>
 #include <optional>
@@ -18,6 +18,12 @@ struct Venta {
     std::optional<std::string> mesa;     // the table to set free, if any
     // The table's stored lines as the screen loaded them (its locked lines).
     std::vector<LineaPedido> guardadas;
+    // What the sale's detail keeps: who sold it, to whom, every line as sold
+    // and the discount taken.
+    std::string cuenta;
+    std::string cliente;
+    int descuento = 0;
+    std::vector<LineaPedido> lineas;
 };
 
 // The subtotal is summed in line order, locked lines included; the amount

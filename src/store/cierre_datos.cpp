@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "store/reporte_ventas_datos.h"
 #include "store/sql_cierre.h"
 
 namespace {
@@ -76,7 +77,15 @@ bool totales_finitos(const DatosDia& datos)
 void registrar_cierre_db(const Rutas& rutas, const Reloj& reloj, const std::string& fecha, double total)
 {
     auto c = conectar(rutas);
+    Transaccion t(*c);
     c->ejecutar(SQL_REGISTRAR_CIERRE, {fecha, total, formatear(reloj.ahora(), FORMATO_HORA)});
+    for (const Paso& p : pasos_cierre_z(fecha)) c->ejecutar(p.sql, p.params);
+    t.confirmar();
+}
+
+std::string linea_cierre_z(const Rutas& rutas, const std::string& fecha)
+{
+    return texto_cierre_z(prever_cierre_z(*conectar(rutas), fecha));
 }
 
 std::optional<std::string> verificar_cierre_pendiente(const Rutas& rutas, const Reloj& reloj)

@@ -26,5 +26,9 @@ DatosDia obtener_datos_dia(const Rutas& rutas, const std::string& fecha);
 // neither reported nor recorded.
 bool totales_finitos(const DatosDia& datos);
 constexpr const char* TOTAL_DIA_DESBORDADO = "El total del día es demasiado grande para registrarlo.";
+// The closing record and the day's Z number, together or not at all.
 void registrar_cierre_db(const Rutas& rutas, const Reloj& reloj, const std::string& fecha, double total);
+// The line the day's closing report ends with: its Z number, the one it
+// has or the next one, and its first and last tickets.
+std::string linea_cierre_z(const Rutas& rutas, const std::string& fecha);
 std::optional<std::string> verificar_cierre_pendiente(const Rutas& rutas, const Reloj& reloj);

@@ -9,6 +9,7 @@
 #include <system_error>
 
 #include "core/literal_decimal.h"
+#include "store/sql_ventas.h"
 
 ErrorBD::ErrorBD(const std::string& mensaje, int codigo)
     : std::runtime_error(mensaje), codigo_(codigo) {}
@@ -151,7 +152,13 @@ void Sentencia::reiniciar()
 Filas Sentencia::todas()
 {
     Filas filas;
-    if (!stmt_) return filas;  // blank statement text
+    cada_fila([&filas](const Fila& f) { filas.push_back(f); });
+    return filas;
+}
+
+void Sentencia::cada_fila(const std::function<void(const Fila&)>& recibir)
+{
+    if (!stmt_) return;  // blank statement text
     const int columnas = sqlite3_column_count(stmt_.get());
     for (;;) {
         int rc = sqlite3_step(stmt_.get());
@@ -172,9 +179,8 @@ Filas Sentencia::todas()
             }
             }
         }
-        filas.push_back(std::move(fila));
+        recibir(fila);
     }
-    return filas;
 }
 
 Conexion::Conexion(const std::string& ruta, int espera_ms)
@@ -230,7 +236,7 @@ namespace {
 // The version of the set-up below. Raise it by one whenever the set-up
 // changes (a table, a column or an index added or altered): a file stamped
 // with another version is set up again.
-constexpr long long VERSION_ESQUEMA = 2;
+constexpr long long VERSION_ESQUEMA = 3;
 
 const char* const TABLAS[] = {
     "CREATE TABLE IF NOT EXISTS pagos ("
@@ -345,6 +351,7 @@ void crear_y_actualizar_tablas(Conexion& c)
     asegurar_columnas_mesas(c);
     for (const char* sql : INDICES) c.ejecutar(sql);
     for (const char* sql : TABLAS_ARQUEO) c.ejecutar(sql);
+    for (const char* sql : sql_ventas::TABLAS) c.ejecutar(sql);
     sellar(c);
     t.confirmar();
 }

@@ -51,6 +51,8 @@ public:
     void reiniciar();
     // Steps through every row; returns them with the selected columns in order.
     Filas todas();
+    // The same rows handed over one at a time, never all held at once.
+    void cada_fila(const std::function<void(const Fila&)>& recibir);
 
 private:
     struct Finalizar {
@@ -93,7 +95,8 @@ private:
 };
 
 // Creates the seven tables when missing and adds the later columns, then
-// the cash count's own tables. On a file that an earlier run already brought
+// the cash count's own tables and the sales detail's (tickets, their lines,
+// the numbering counters, the closings' Z numbers). On a file that an earlier run already brought
 // up to date it only reads the file's stamp, and takes no write lock.
 void crear_y_actualizar_tablas(Conexion& c);
 

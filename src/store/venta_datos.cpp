@@ -1,5 +1,6 @@
 #include "store/venta_datos.h"
 
+#include "store/detalle_venta_datos.h"
 #include "store/sql_mesas.h"
 
 namespace {
@@ -27,6 +28,7 @@ std::vector<Paso> pasos_de_venta(const Venta& venta)
 {
     std::vector<Paso> pasos{{SQL_INSERTAR_PAGO, {venta.tipo, venta.monto, venta.fecha}}};
     for (const std::string& nombre : venta.productos) pasos.push_back({SQL_CONTAR_VENTA, {nombre}});
+    agregar_pasos_detalle(pasos, venta);
     if (venta.mesa) {
         pasos.push_back({sql_mesas::BORRAR_LINEAS_MESA, {*venta.mesa}});
         pasos.push_back({sql_mesas::ESTADO_MESA, {std::string("libre"), 0LL, std::string(), *venta.mesa}});

@@ -5,6 +5,7 @@
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QTimer>
@@ -18,6 +19,7 @@
 #include "ui/admin/lista_productos.h"
 #include "store/sql_catalogo.h"
 #include "ui/admin/ventana_emergente.h"
+#include "ui/admin/ventas_periodo.h"
 #include "ui/atrapar_errores.h"
 #include "ui/tema.h"
 
@@ -115,6 +117,9 @@ void AdminWindow::construir_sidebar()
     capa_sidebar_->addSpacing(20);
     capa_sidebar_->addWidget(btn_cierre, 0, Qt::AlignHCenter);
     capa_sidebar_->addSpacing(20);
+    QPushButton* mas_opciones = crear_boton_sidebar("⚙️ Más opciones", {});
+    mas_opciones->setMenu(new QMenu(mas_opciones));
+    agregar_ventas_periodo(*mas_opciones->menu(), entorno_, this);
     crear_boton_sidebar("👥 Cuentas", [this] { abrir_cuentas(); });
     crear_boton_sidebar("🧮 Arqueo de Caja", [this] { abrir_arqueo_caja(); });
     capa_sidebar_->addStretch();

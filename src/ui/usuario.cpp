@@ -45,8 +45,8 @@ QVBoxLayout* columna_de(QWidget* marco, int margen_lateral)
 
 }  // namespace
 
-UsuarioWindow::UsuarioWindow(Entorno& entorno, QWidget* parent)
-    : QWidget(parent), DB_PATH(entorno.rutas.DB_PATH), entorno_(entorno)
+UsuarioWindow::UsuarioWindow(Entorno& entorno, std::string cuenta, QWidget* parent)
+    : QWidget(parent), DB_PATH(entorno.rutas.DB_PATH), entorno_(entorno), cuenta_(std::move(cuenta))
 {
     setWindowTitle("Cafetería - Tomar Pedido");
     // The size it keeps where nothing maximises it (a desktop without a
@@ -342,7 +342,8 @@ std::optional<std::string> UsuarioWindow::pedir_metodo_pago()
 
 bool UsuarioWindow::registrar_la_venta(const std::string& metodo)
 {
-    return ::registrar_la_venta(this, entorno_, DB_PATH, pedido_, metodo);
+    return ::registrar_la_venta(this, entorno_, DB_PATH, pedido_, metodo, cuenta_,
+                                recortar(entry_cliente->text()).toStdString());
 }
 
 void UsuarioWindow::generar_ticket(std::optional<std::string> metodo_pago, bool es_precuenta)

@@ -35,7 +35,8 @@ public:
     // tickets folder exists; either failure reaches the caller as an
     // exception. Whoever shows the window must not delete it afterwards:
     // closing it destroys it (cerrar_seguro); hold it in a QPointer.
-    explicit UsuarioWindow(Entorno& entorno, QWidget* parent = nullptr);
+    // cuenta is the signed-in account, which every sale records.
+    explicit UsuarioWindow(Entorno& entorno, std::string cuenta = {}, QWidget* parent = nullptr);
 
     // One statement through the query routine; failures print "Error: {error}".
     Resultado db_query(const std::string& query, const Parametros& params = {});
@@ -101,6 +102,7 @@ protected:
     void proteger(const std::function<void()>& trabajo);
 
     Entorno& entorno_;
+    const std::string cuenta_;
 
     QFrame* left_frame = nullptr;
     QWidget* categories_container = nullptr;

@@ -5,6 +5,7 @@
 #include <QString>
 
 #include "store/cierre_datos.h"
+#include "store/reporte_ventas_datos.h"
 #include "store/sql_cierre.h"
 #include "core/dinero.h"
 #include "ui/respaldo_tras_cierre.h"
@@ -44,7 +45,8 @@ void ejecutar_cierre_hoy(Entorno& entorno, QWidget* ventana, const Consulta& con
 
     std::string ruta;
     try {
-        ruta = generar_pdf_cierre(entorno.rutas, entorno.reloj, hoy, datos.total, datos.desglose);
+        ruta = generar_pdf_cierre(entorno.rutas, entorno.reloj, hoy, datos.total, datos.desglose,
+                                  linea_cierre_z(entorno.rutas, hoy));
     } catch (const std::exception& e) {
         dialogos.error(ventana, QStringLiteral("Error"), con_motivo("No se pudo escribir el reporte de cierre:\n", e));
         return;
@@ -56,7 +58,8 @@ void ejecutar_cierre_hoy(Entorno& entorno, QWidget* ventana, const Consulta& con
     try {
         // A statement that fails has printed its line; the report stands and
         // the day keeps its earlier record, if any.
-        consultar(SQL_REGISTRAR_CIERRE, {hoy, datos.total, hora});
+        if (consultar(SQL_REGISTRAR_CIERRE, {hoy, datos.total, hora}).ok)
+            registrar_cierre_z(*conectar(entorno.rutas), hoy);
     } catch (const std::exception& e) {
         dialogos.error(ventana, QStringLiteral("Error"), con_motivo("No se pudo abrir la base de datos:\n", e));
         return;

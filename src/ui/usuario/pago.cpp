@@ -24,12 +24,14 @@ std::optional<std::string> elegir_metodo_pago(QWidget* ventana)
 }
 
 bool registrar_la_venta(QWidget* ventana, Entorno& entorno, const std::string& db_path, PedidoActual& pedido,
-                        const std::string& metodo)
+                        const std::string& metodo, const std::string& cuenta, const std::string& cliente)
 {
     std::string error;
     try {
-        const Venta venta = armar_venta(pedido.order_items, pedido.descuento, metodo, entorno.reloj.ahora(),
-                                        pedido.mesa_actual);
+        Venta venta = armar_venta(pedido.order_items, pedido.descuento, metodo, entorno.reloj.ahora(),
+                                  pedido.mesa_actual);
+        venta.cuenta = cuenta;
+        venta.cliente = cliente;
         const Resultado r = registrar_venta(db_path, venta);
         if (r.ok) {
             pedido.mesa_actual.reset();

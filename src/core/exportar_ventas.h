@@ -1,0 +1,64 @@
+#pragma once
+// The accountant's files: the period's tickets and lines as CSV that a
+// spreadsheet opens as it is (UTF-8 with BOM, ";" between fields, CRLF,
+// decimal comma, ISO dates), and the report's PDF, all under reportes/.
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/instalacion.h"
+#include "core/reporte_ventas.h"
+
+class QSaveFile;
+
+// "1234,50", "-0,05": cents with a decimal comma, no grouping.
+std::string coma_decimal(long long centavos);
+
+// One field as RFC 4180 quotes it (in quotes when it holds ";", a quote or a
+// line break; quotes doubled). A field that begins with =, +, -, @, a tab or
+// a carriage return gets a leading ' first, so a spreadsheet never runs it
+// as a formula.
+std::string campo_csv(const std::string& valor);
+
+// The fields joined by ";" and ended by CRLF.
+std::string fila_csv(const std::vector<std::string>& campos);
+
+std::vector<std::string> campos_ticket(const TicketVenta& t);
+std::vector<std::string> campos_linea(const LineaVendida& l);
+extern const std::vector<std::string> CABECERA_TICKETS;
+extern const std::vector<std::string> CABECERA_LINEAS;
+
+// A file written under a temporary name and put in place by rename only
+// when terminar() succeeds: a failure midway leaves nothing under the final
+// name. Errors come as std::runtime_error with a Spanish reason.
+class ArchivoAtomico {
+public:
+    explicit ArchivoAtomico(const std::string& ruta);
+    ~ArchivoAtomico();
+    ArchivoAtomico(const ArchivoAtomico&) = delete;
+    ArchivoAtomico& operator=(const ArchivoAtomico&) = delete;
+
+    void escribir(const std::string& bytes);
+    void terminar();
+
+private:
+    std::string ruta_;
+    std::unique_ptr<QSaveFile> archivo_;
+};
+
+// Hands every row of a file, one at a time, to the function it is given.
+using FuenteFilas = std::function<void(const std::function<void(const std::vector<std::string>&)>&)>;
+
+// Writes the BOM, the header and every row of the source through an
+// ArchivoAtomico.
+void escribir_csv(const std::string& ruta, const std::vector<std::string>& cabecera, const FuenteFilas& fuente);
+
+// "reportes" under the base folder, created when missing.
+std::string carpeta_reportes(const Rutas& rutas);
+// "{prefijo}_{desde}_{hasta}.{extension}"
+std::string nombre_exportacion(const std::string& prefijo, const Periodo& p, const std::string& extension);
+
+// The report's PDF, written under a temporary name then renamed; returns its path.
+std::string exportar_pdf_ventas(const std::string& carpeta, const Periodo& p, const ReporteVentas& r);

@@ -1,0 +1,42 @@
+#pragma once
+// Reading the sales detail over a period, and the closings' Z numbers.
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/instalacion.h"
+#include "core/reporte_ventas.h"
+#include "store/store.h"
+
+ReporteVentas leer_reporte_ventas(Conexion& c, const Periodo& periodo);
+
+// Where the next page of tickets starts: after this ticket.
+struct ClaveTicket {
+    std::string fecha;
+    long long numero = 0;
+};
+
+// Up to `cuantos` tickets of the period in time order, after `despues` when
+// given.
+std::vector<TicketVenta> leer_pagina_tickets(Conexion& c, const Periodo& periodo,
+                                             const std::optional<ClaveTicket>& despues, int cuantos);
+std::optional<TicketVenta> leer_ticket(Conexion& c, long long numero);
+std::vector<LineaVendida> leer_lineas_ticket(Conexion& c, long long numero);
+
+// Every ticket, and every line, of the period in time order, handed over one
+// at a time so that a long period never sits in memory whole.
+void recorrer_tickets(Conexion& c, const Periodo& periodo, const std::function<void(const TicketVenta&)>& recibir);
+void recorrer_lineas(Conexion& c, const Periodo& periodo, const std::function<void(const LineaVendida&)>& recibir);
+
+std::vector<CierreZ> leer_cierres_z(Conexion& c, const Periodo& periodo);
+
+// The Z number a day has or would get now, with its first and last tickets.
+CierreZ prever_cierre_z(Conexion& c, const std::string& fecha);
+// Gives the day its Z number (kept when the day is closed again) and
+// records its first and last tickets; returns the record.
+CierreZ registrar_cierre_z(Conexion& c, const std::string& fecha);
+// The statements of registrar_cierre_z, for a transaction that also writes
+// the closing itself; the last one returns the record.
+std::vector<Paso> pasos_cierre_z(const std::string& fecha);

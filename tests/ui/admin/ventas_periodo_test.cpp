@@ -1,0 +1,129 @@
+// "Ventas por período" driven offscreen from the administration window's
+// menu: its figures, its ticket list, the reprint and the exports.
+
+#include <gtest/gtest.h>
+
+#include <QDateEdit>
+#include <QFile>
+#include <QLabel>
+#include <QMenu>
+#include <QTableWidget>
+
+#include "soporte/admin.h"
+#include "soporte/lector_pdf.h"
+#include "store/venta_datos.h"
+#include "ui/admin/grafico_barras.h"
+#include "ui/admin/ventas_periodo.h"
+
+namespace {
+
+class VentasPeriodo : public VentanaAdmin {
+protected:
+    void vender(const std::string& momento, std::vector<LineaPedido> lineas, int descuento, const std::string& cuenta)
+    {
+        reloj.fijar(momento);
+        Venta v = armar_venta(lineas, descuento, "Efectivo", reloj.ahora(), std::nullopt);
+        v.cuenta = cuenta;
+        v.cliente = "Juan";
+        ASSERT_TRUE(registrar_venta(rutas.DB_PATH, v).ok);
+    }
+
+    VentanaVentas* abrir_ventas()
+    {
+        abrir();
+        QMenu* menu = boton("⚙️ Más opciones")->menu();
+        for (QAction* a : menu->actions())
+            if (a->text() == "📊 Ventas por período") a->trigger();
+        auto* v = ventana->findChild<VentanaVentas*>();
+        EXPECT_NE(v, nullptr);
+        return v;
+    }
+
+    QStringList columna(VentanaVentas* v, int tabla, int col)
+    {
+        QStringList textos;
+        QTableWidget* t = v->findChildren<QTableWidget*>()[tabla];
+        for (int f = 0; f < t->rowCount(); ++f) textos << t->item(f, col)->text();
+        return textos;
+    }
+
+    void pulsar_en(VentanaVentas* v, const char* nombre) { v->findChild<QPushButton*>(nombre)->click(); }
+
+    std::string reportes(const std::string& archivo) { return rutas.BASE_DIR + "/reportes/" + archivo; }
+};
+
+TEST_F(VentasPeriodo, MuestraElDiaSusGraficosYExportaLoMismo)
+{
+    vender("2026-03-14 09:10:00", {{"Café", 2.5}, {"Medialuna", 1.1}}, 0, "ana");
+    vender("2026-03-14 13:20:00", {{"Café", 2.5}, {"Café", 2.5}}, 10, "beto");
+    reloj.fijar("2026-03-14 21:05:09");
+    VentanaVentas* v = abrir_ventas();
+    ASSERT_NE(v, nullptr);
+
+    EXPECT_EQ(v->reporte().tickets, 2);
+    EXPECT_EQ(v->reporte().total_centavos, 360 + 450);
+    EXPECT_TRUE(v->findChild<QLabel*>("resumen")->text().contains("Descuentos: $0.50"));
+    const auto graficos = v->findChildren<GraficoBarras*>();
+    ASSERT_EQ(graficos.size(), 2);
+    EXPECT_EQ(graficos[0]->barras()[9].second, 360);
+    EXPECT_EQ(graficos[1]->barras().front(), std::make_pair(QString("Café"), 700LL));
+    EXPECT_EQ(v->findChild<QTableWidget*>()->item(0, 0)->text(), "Café");
+    v->grab();  // paints both charts
+
+    pulsar_en(v, "exportar_pdf");
+    const PdfLeido pdf = leer_pdf(reportes("ventas_2026-03-14_2026-03-14.pdf"));
+    ASSERT_FALSE(pdf.paginas.empty());
+    pulsar_en(v, "exportar_contador");
+    QFile csv(QString::fromStdString(reportes("ventas_2026-03-14_2026-03-14.csv")));
+    ASSERT_TRUE(csv.open(QIODevice::ReadOnly));
+    const QByteArray datos = csv.readAll();
+    EXPECT_TRUE(datos.contains("2;2026-03-14;13:20:00;;Juan;beto;Efectivo;5,00;0,50;4,50\r\n")) << datos.toStdString();
+    EXPECT_TRUE(QFile::exists(QString::fromStdString(reportes("lineas_2026-03-14_2026-03-14.csv"))));
+}
+
+TEST_F(VentasPeriodo, ReimprimeElTicketElegidoComoCopia)
+{
+    vender("2026-03-14 09:10:00", {{"Café", 2.5}, {"Medialuna", 1.1}}, 0, "ana");
+    reloj.fijar("2026-03-14 21:05:09");
+    VentanaVentas* v = abrir_ventas();
+    auto tablas = v->findChildren<QTableWidget*>();
+    QTableWidget* tickets = nullptr;
+    for (QTableWidget* t : tablas)
+        if (t->horizontalHeaderItem(0)->text() == "Número") tickets = t;
+    ASSERT_NE(tickets, nullptr);
+    ASSERT_EQ(tickets->rowCount(), 1);
+    tickets->selectRow(0);
+    pulsar_en(v, "reimprimir");
+    ASSERT_FALSE(abridor.abiertos.empty());
+    const std::string ruta = abridor.abiertos.back();
+    EXPECT_NE(ruta.find("_COPIA.pdf"), std::string::npos);
+    bool copia = false;
+    for (const PalabraLeida& p : leer_pdf(ruta).paginas.at(0).palabras) copia |= p.texto == "COPIA";
+    EXPECT_TRUE(copia);
+}
+
+TEST_F(VentasPeriodo, RechazaUnPeriodoAlRevesYDiceSiNoPuedeExportar)
+{
+    VentanaVentas* v = abrir_ventas();
+    v->findChild<QDateEdit*>("desde")->setDate(QDate(2026, 3, 14));
+    v->findChild<QDateEdit*>("hasta")->setDate(QDate(2026, 3, 1));
+    pulsar_en(v, "ver");
+    EXPECT_EQ(dialogos.ultima().tipo, Caja::Advertencia);
+    EXPECT_EQ(dialogos.ultima().texto, "La fecha «Hasta» no puede ser anterior a la fecha «Desde».");
+
+    v->findChild<QDateEdit*>("desde")->setDate(QDate(2024, 1, 1));
+    dialogos.respuestas.push_back(false);
+    pulsar_en(v, "ver");
+    EXPECT_EQ(dialogos.ultima().tipo, Caja::Pregunta);
+
+    // A file where the reports folder should be.
+    QFile estorbo(QString::fromStdString(rutas.BASE_DIR + "/reportes"));
+    ASSERT_TRUE(estorbo.open(QIODevice::WriteOnly));
+    estorbo.close();
+    pulsar_en(v, "exportar_contador");
+    EXPECT_EQ(dialogos.ultima().tipo, Caja::Error);
+    EXPECT_TRUE(dialogos.ultima().texto.startsWith("No se pudo exportar para el contador:\nNo se pudo crear la carpeta"))
+        << dialogos.ultima().texto.toStdString();
+}
+
+}  // namespace
