@@ -15,7 +15,7 @@
 #include "comun/catalogo.h"
 #include "comun/entorno_callado.h"
 #include "comun/tamano.h"
-#include "core/busqueda_productos.h"
+#include "store/busqueda_productos.h"
 #include "store.h"
 #include "ui/tema.h"
 #include "ui/usuario.h"

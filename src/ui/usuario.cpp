@@ -14,7 +14,7 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 
-#include "core/busqueda_productos.h"
+#include "store/busqueda_productos.h"
 #include "ui/atrapar_errores.h"
 #include "ui/tema.h"
 #include "ui/usuario/maquetacion.h"

@@ -1,4 +1,4 @@
-#include "core/busqueda_productos.h"
+#include "store/busqueda_productos.h"
 
 std::string patron_busqueda(const std::string& texto)
 {
