@@ -32,6 +32,7 @@ const int PRODUCTOS = tamano(100000, 1000);
 const char* const BUSCADOS[] = {"%", "caf", "zzz"};
 constexpr int ULTIMO = static_cast<int>(std::size(BUSCADOS)) - 1;
 constexpr long long PAGINA = FILAS_POR_PAGINA;
+const double MINIMO = modo_pequeno() ? 0.001 : 2.0;  // seconds per figure
 
 CatalogoGenerado& catalogo()
 {
@@ -75,7 +76,7 @@ void BM_busqueda_admin_Piso(benchmark::State& estado)
     const std::string texto = BUSCADOS[estado.range(0)];
     primera_pagina(estado, SQL_BUSCAR_PRODUCTOS_ADMIN, {patron_busqueda(texto), 0LL, PAGINA});
 }
-BENCHMARK(BM_busqueda_admin_Piso)->DenseRange(0, ULTIMO)->Unit(benchmark::kMicrosecond)->MinTime(modo_pequeno() ? 0.001 : 2.0);
+BENCHMARK(BM_busqueda_admin_Piso)->DenseRange(0, ULTIMO)->Unit(benchmark::kMicrosecond)->MinTime(MINIMO);
 
 void BM_busqueda_admin_indice(benchmark::State& estado)
 {
@@ -83,7 +84,7 @@ void BM_busqueda_admin_indice(benchmark::State& estado)
     primera_pagina(estado, SQL_BUSCAR_PRODUCTOS_ADMIN_INDICE,
                    {consulta_trigramas(texto), 0LL, patron_busqueda(texto), PAGINA});
 }
-BENCHMARK(BM_busqueda_admin_indice)->DenseRange(1, ULTIMO)->Unit(benchmark::kMicrosecond)->MinTime(modo_pequeno() ? 0.001 : 2.0);
+BENCHMARK(BM_busqueda_admin_indice)->DenseRange(1, ULTIMO)->Unit(benchmark::kMicrosecond)->MinTime(MINIMO);
 
 // The search routine alone (open, run, read the page into values, close):
 // what the window's search costs before the list gets the rows.
@@ -92,10 +93,10 @@ void BM_busqueda_admin_rutina(benchmark::State& estado)
     const std::string& ruta = catalogo().rutas().DB_PATH;
     const std::string texto = BUSCADOS[estado.range(0)];
     for (auto _ : estado)
-        benchmark::DoNotOptimize(buscar_productos_admin(ruta, texto, 0, FILAS_POR_PAGINA, "Error de base de datos: "));
+        benchmark::DoNotOptimize(buscar_productos_admin(ruta, texto, 0, FILAS_POR_PAGINA, "Error: "));
     rotular(estado);
 }
-BENCHMARK(BM_busqueda_admin_rutina)->DenseRange(0, ULTIMO)->Unit(benchmark::kMicrosecond)->MinTime(modo_pequeno() ? 0.001 : 2.0);
+BENCHMARK(BM_busqueda_admin_rutina)->DenseRange(0, ULTIMO)->Unit(benchmark::kMicrosecond)->MinTime(MINIMO);
 
 // Key release in the shown window until the list is laid out and painted.
 void BM_busqueda_admin(benchmark::State& estado)
@@ -119,7 +120,7 @@ void BM_busqueda_admin(benchmark::State& estado)
     estado.counters["filas"] = lista->model()->rowCount();
     rotular(estado);
 }
-BENCHMARK(BM_busqueda_admin)->DenseRange(0, ULTIMO)->Unit(benchmark::kMicrosecond)->MinTime(modo_pequeno() ? 0.001 : 2.0);
+BENCHMARK(BM_busqueda_admin)->DenseRange(0, ULTIMO)->Unit(benchmark::kMicrosecond)->MinTime(MINIMO);
 
 }  // namespace
 

@@ -9,6 +9,7 @@
 #include "cierre_utils.h"
 #include "store.h"
 #include "store/busqueda_productos.h"
+#include "ui/admin/lista_productos.h"
 #include "ui/admin/sql_catalogo.h"
 
 namespace {
@@ -83,12 +84,12 @@ void llenar(Conexion& c, Fuente& f)
 // reads them.
 Filas paginas_admin(const std::string& ruta, const std::string& texto, long long despues_de, int cuantas, bool indice)
 {
+    const long long limite = cuantas;
     Filas todas;
     for (;;) {
         const Filas pagina = indice ? buscar_productos_admin(ruta, texto, despues_de, cuantas, "Error: ").filas
                                     : ejecutar_consulta(ruta, SQL_BUSCAR_PRODUCTOS_ADMIN,
-                                                        {patron_busqueda(texto), despues_de, static_cast<long long>(cuantas)},
-                                                        "Error: ").filas;
+                                                        {patron_busqueda(texto), despues_de, limite}, "Error: ").filas;
         todas.insert(todas.end(), pagina.begin(), pagina.end());
         if (static_cast<int>(pagina.size()) < cuantas) return todas;
         despues_de = entero(pagina.back().at(0));
@@ -114,8 +115,8 @@ TEST_F(BusquedaIndice, AmbasBusquedasDanLasFilasYElOrdenDeSusSentencias)
         }
         if (i % 4 == 0) {
             const long long despues_de = f.entre(0, 5000);
-            ASSERT_EQ(paginas_admin(rutas.DB_PATH, texto, despues_de, 20, true),
-                      paginas_admin(rutas.DB_PATH, texto, despues_de, 20, false));
+            ASSERT_EQ(paginas_admin(rutas.DB_PATH, texto, despues_de, FILAS_POR_PAGINA, true),
+                      paginas_admin(rutas.DB_PATH, texto, despues_de, FILAS_POR_PAGINA, false));
         }
     }
     EXPECT_GT(servidos, 500);
@@ -130,6 +131,7 @@ TEST_F(BusquedaIndice, UnCambioDeNombreSeEncuentraEnSeguidaHagaloQuienLoHaga)
     // out of budget.
     {
         Transaccion t(*c);
+        c->ejecutar(sql_catalogo::NUEVA_CATEGORIA, {std::string("Postres")});
         for (int i = 0; i < 3000; ++i) agregar("Café con leche " + std::to_string(i), 1000);
         t.confirmar();
     }
@@ -141,7 +143,8 @@ TEST_F(BusquedaIndice, UnCambioDeNombreSeEncuentraEnSeguidaHagaloQuienLoHaga)
     EXPECT_EQ(pedido(RARO).size(), 0u);
     programa(sql_catalogo::RENOMBRAR_PRODUCTO, {"Zanahoria glaseada", std::string("Tarta")});
     EXPECT_EQ(pedido(RARO).size(), 1u);
-    otra.ejecutar("UPDATE productos SET nombre = ? WHERE nombre = ?", {std::string("Budín"), std::string("Zanahoria glaseada")});
+    otra.ejecutar("UPDATE productos SET nombre = ? WHERE nombre = ?",
+                  {std::string("Budín"), std::string("Zanahoria glaseada")});
     EXPECT_EQ(pedido(RARO).size(), 0u);
     programa(sql_catalogo::NUEVO_PRODUCTO, {"ZANAHORIA GLASEADA chica", 2.0, 1LL});
     EXPECT_EQ(pedido(RARO).size(), 1u);
@@ -151,11 +154,15 @@ TEST_F(BusquedaIndice, UnCambioDeNombreSeEncuentraEnSeguidaHagaloQuienLoHaga)
     EXPECT_EQ(pedido(RARO).size(), 1u);
     otra.ejecutar("DELETE FROM productos WHERE nombre = ?", {std::string("zanahoria glaseada grande")});
     EXPECT_EQ(pedido(RARO).size(), 0u);
-    // An id changed by hand moves the row in the index too.
-    otra.ejecutar("UPDATE productos SET nombre = ?, id = 999999 WHERE nombre = ?",
+    otra.ejecutar("UPDATE productos SET nombre = ? WHERE nombre = ?",
                   {std::string("Zanahoria glaseada"), std::string("Budín")});
+    EXPECT_EQ(pedido(RARO).size(), 1u);
+    // An id changed by hand moves the row in the index too.
+    otra.ejecutar("UPDATE productos SET id = 999999 WHERE nombre = ?", {std::string("Zanahoria glaseada")});
     EXPECT_EQ(pedido(RARO), (Filas{{std::string("Zanahoria glaseada"), 2.5}}));
-    EXPECT_EQ(buscar_productos_admin(rutas.DB_PATH, RARO, 0, 50, "Error: ").filas.size(), 1u);
+    const Filas admin = buscar_productos_admin(rutas.DB_PATH, RARO, 0, FILAS_POR_PAGINA, "Error: ").filas;
+    ASSERT_EQ(admin.size(), 1u);
+    EXPECT_EQ(entero(admin[0][0]), 999999);
 }
 
 // The set-up fills the index whenever it had to make any of its parts: a

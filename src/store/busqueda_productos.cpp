@@ -134,7 +134,8 @@ std::string consulta_trigramas(const std::string& texto)
     std::vector<std::string> trigramas;
     for (const auto& tramo : tramos_literales(texto))
         for (std::string& t : trigramas_de(tramo))
-            if (std::find(trigramas.begin(), trigramas.end(), t) == trigramas.end()) trigramas.push_back(std::move(t));
+            if (std::find(trigramas.begin(), trigramas.end(), t) == trigramas.end())
+                trigramas.push_back(std::move(t));
     std::string consulta;
     for (const std::string& t : trigramas) consulta += (consulta.empty() ? "" : " AND ") + entre_comillas(t);
     return consulta;
@@ -158,5 +159,6 @@ Resultado buscar_productos_admin(const std::string& db_path, const std::string& 
     const long long limite = cuantas;
     if (consulta.empty())
         return ejecutar_consulta(db_path, SQL_BUSCAR_PRODUCTOS_ADMIN, {patron, despues_de, limite}, prefijo);
-    return ejecutar_consulta(db_path, SQL_BUSCAR_PRODUCTOS_ADMIN_INDICE, {consulta, despues_de, patron, limite}, prefijo);
+    const Parametros params{consulta, despues_de, patron, limite};
+    return ejecutar_consulta(db_path, SQL_BUSCAR_PRODUCTOS_ADMIN_INDICE, params, prefijo);
 }

@@ -311,7 +311,7 @@ void AdminWindow::buscar_productos_admin(const QString& texto)
     }
     mostrar_lista(
         [this, buscado = buscado.toStdString()](long long despues_de, int cuantas) {
-            return buscar_productos_admin(entorno_.rutas.DB_PATH, buscado, despues_de, cuantas, PREFIJO_DIAGNOSTICO)
+            return ::buscar_productos_admin(entorno_.rutas.DB_PATH, buscado, despues_de, cuantas, PREFIJO_DIAGNOSTICO)
                 .filas;
         },
         false);
