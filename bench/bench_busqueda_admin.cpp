@@ -81,8 +81,10 @@ BENCHMARK(BM_busqueda_admin_Piso)->DenseRange(0, ULTIMO)->Unit(benchmark::kMicro
 void BM_busqueda_admin_indice(benchmark::State& estado)
 {
     const std::string texto = BUSCADOS[estado.range(0)];
+    // The trigrams chosen once, outside the loop: the lookup alone.
+    Conexion c(catalogo().rutas().DB_PATH);
     primera_pagina(estado, SQL_BUSCAR_PRODUCTOS_ADMIN_INDICE,
-                   {consulta_trigramas(texto), 0LL, patron_busqueda(texto), PAGINA});
+                   {consulta_trigramas_raros(c, texto), 0LL, patron_busqueda(texto), PAGINA});
 }
 BENCHMARK(BM_busqueda_admin_indice)->DenseRange(1, ULTIMO)->Unit(benchmark::kMicrosecond)->MinTime(MINIMO);
 

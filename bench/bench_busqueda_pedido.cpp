@@ -52,7 +52,8 @@ void BM_busqueda_pedido_indice(benchmark::State& state)
 {
     Conexion conexion(catalogo().rutas().DB_PATH);
     const std::string texto = TERMINOS[state.range(0)];
-    const Parametros params{consulta_trigramas(texto), patron_busqueda(texto)};
+    // The trigrams chosen once, outside the loop: the lookup alone.
+    const Parametros params{consulta_trigramas_raros(conexion, texto), patron_busqueda(texto)};
     for (auto _ : state) benchmark::DoNotOptimize(conexion.ejecutar(SQL_BUSCAR_PRODUCTOS_INDICE, params));
     rotular(state);
 }

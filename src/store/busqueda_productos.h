@@ -22,7 +22,8 @@ constexpr const char* SQL_BUSCAR_PRODUCTOS_ADMIN =
     " WHERE LOWER(p.nombre) LIKE LOWER(?) AND p.id > ? ORDER BY p.id LIMIT ?";
 
 // The same searches through the index; the first parameter is
-// consulta_trigramas(texto), the pattern comes after it. The candidates'
+// consulta_trigramas(texto) or consulta_trigramas_raros, the pattern comes
+// after it. The candidates'
 // rows are checked against the pattern itself and kept in the statement's
 // own order: rows equal in sales and name by id, as the walk of
 // idx_productos_ventas_nombre gives them; the administration pages by
@@ -44,6 +45,12 @@ std::string patron_busqueda(const std::string& texto);
 // `texto` matches: trigrams of each run of three or more characters between
 // wildcards, all required. Empty when there is no such run.
 std::string consulta_trigramas(const std::string& texto);
+
+// The same query cut to the three trigrams that the fewest names hold, as the
+// index tells on `c`: still every match among its candidates, at the cost
+// of a few more candidates than the full query, and quick on a common
+// trigram that the full query would walk through.
+std::string consulta_trigramas_raros(Conexion& c, const std::string& texto);
 
 // Both searches follow the query routine's contract: a file that cannot be
 // opened throws ErrorBD; a failure while reading prints "{prefijo}{error}"

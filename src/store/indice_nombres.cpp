@@ -59,7 +59,4 @@ void asegurar_indice_nombres(Conexion& c)
     }
     if (!rehecho) return;
     c.ejecutar("INSERT INTO indice_nombres (indice_nombres) VALUES ('rebuild')");
-    // One segment instead of the dozen a refill leaves: a search that ANDs
-    // several trigrams walks each of them once.
-    c.ejecutar("INSERT INTO indice_nombres (indice_nombres) VALUES ('optimize')");
 }
