@@ -1,7 +1,10 @@
-// The administration window's search over 100,000 products, every one of
-// them a match: from the key release in the search field to the list's
-// first screenful painted, against the bare paged statement for that
-// screenful on the same file.
+// The administration window's search over 100,000 products: from the key
+// release in the search field to the list's first screenful painted,
+// against the bare paged statement for that screenful on the same file and
+// the index lookup alone.
+
+#include <iterator>
+#include <string>
 
 #include <benchmark/benchmark.h>
 
@@ -15,17 +18,21 @@
 #include "comun/catalogo.h"
 #include "comun/entorno_callado.h"
 #include "comun/tamano.h"
+#include "store/busqueda_productos.h"
 #include "ui/admin.h"
 #include "ui/admin/lista_productos.h"
-#include "store/sql_catalogo.h"
 #include "ui/tema.h"
 
 namespace {
 
 const int PRODUCTOS = tamano(100000, 1000);
 
-// "%" matches every name: the whole catalogue comes back.
-const char* const BUSCADO = "%";
+// "%" matches every name, and the index cannot serve it; "caf" is a common
+// word; "zzz" matches nothing, so without the index every row is read.
+const char* const BUSCADOS[] = {"%", "caf", "zzz"};
+constexpr int ULTIMO = static_cast<int>(std::size(BUSCADOS)) - 1;
+constexpr long long PAGINA = FILAS_POR_PAGINA;
+const double MINIMO = modo_pequeno() ? 0.001 : 2.0;  // seconds per figure
 
 CatalogoGenerado& catalogo()
 {
@@ -33,26 +40,23 @@ CatalogoGenerado& catalogo()
     return c;
 }
 
-// The first page's parameters: the pattern, no id before it, one page.
-Parametros primera_pagina()
-{
-    return {std::string("%") + BUSCADO + "%", 0LL, static_cast<long long>(FILAS_POR_PAGINA)};
-}
+void rotular(benchmark::State& estado) { estado.SetLabel(BUSCADOS[estado.range(0)]); }
 
 // On a connection already open: prepare, bind, step over the first page
 // reading its four columns, finalise.
-void BM_busqueda_admin_Piso(benchmark::State& estado)
+void primera_pagina(benchmark::State& estado, const char* sql, const Parametros& params)
 {
     Conexion c(catalogo().rutas().DB_PATH);
-    const Parametros params = primera_pagina();
-    const std::string& patron = std::get<std::string>(params[0]);
     long long filas = 0;
     for (auto _ : estado) {
         sqlite3_stmt* s = nullptr;
-        sqlite3_prepare_v2(c.crudo(), sql_catalogo::BUSCAR_PRODUCTOS, -1, &s, nullptr);
-        sqlite3_bind_text(s, 1, patron.c_str(), -1, SQLITE_TRANSIENT);
-        sqlite3_bind_int64(s, 2, 0);
-        sqlite3_bind_int64(s, 3, FILAS_POR_PAGINA);
+        sqlite3_prepare_v2(c.crudo(), sql, -1, &s, nullptr);
+        for (int i = 0; i < static_cast<int>(params.size()); ++i) {
+            if (const auto* t = std::get_if<std::string>(&params[i]))
+                sqlite3_bind_text(s, i + 1, t->c_str(), -1, SQLITE_TRANSIENT);
+            else
+                sqlite3_bind_int64(s, i + 1, std::get<long long>(params[i]));
+        }
         filas = 0;
         while (sqlite3_step(s) == SQLITE_ROW) {
             benchmark::DoNotOptimize(sqlite3_column_int64(s, 0));
@@ -64,19 +68,37 @@ void BM_busqueda_admin_Piso(benchmark::State& estado)
         sqlite3_finalize(s);
     }
     estado.counters["filas"] = static_cast<double>(filas);
+    rotular(estado);
 }
-BENCHMARK(BM_busqueda_admin_Piso)->Unit(benchmark::kMicrosecond)->MinTime(modo_pequeno() ? 0.001 : 2.0);
 
-// The query routine alone (open, run, read the page into values, close):
+void BM_busqueda_admin_Piso(benchmark::State& estado)
+{
+    const std::string texto = BUSCADOS[estado.range(0)];
+    primera_pagina(estado, SQL_BUSCAR_PRODUCTOS_ADMIN, {patron_busqueda(texto), 0LL, PAGINA});
+}
+BENCHMARK(BM_busqueda_admin_Piso)->DenseRange(0, ULTIMO)->Unit(benchmark::kMicrosecond)->MinTime(MINIMO);
+
+void BM_busqueda_admin_indice(benchmark::State& estado)
+{
+    const std::string texto = BUSCADOS[estado.range(0)];
+    // The trigrams chosen once, outside the loop: the lookup alone.
+    Conexion c(catalogo().rutas().DB_PATH);
+    primera_pagina(estado, SQL_BUSCAR_PRODUCTOS_ADMIN_INDICE,
+                   {consulta_trigramas_raros(c, texto), 0LL, patron_busqueda(texto), PAGINA});
+}
+BENCHMARK(BM_busqueda_admin_indice)->DenseRange(1, ULTIMO)->Unit(benchmark::kMicrosecond)->MinTime(MINIMO);
+
+// The search routine alone (open, run, read the page into values, close):
 // what the window's search costs before the list gets the rows.
 void BM_busqueda_admin_rutina(benchmark::State& estado)
 {
     const std::string& ruta = catalogo().rutas().DB_PATH;
-    const Parametros params = primera_pagina();
+    const std::string texto = BUSCADOS[estado.range(0)];
     for (auto _ : estado)
-        benchmark::DoNotOptimize(ejecutar_consulta(ruta, sql_catalogo::BUSCAR_PRODUCTOS, params, "Error de base de datos: "));
+        benchmark::DoNotOptimize(buscar_productos_admin(ruta, texto, 0, FILAS_POR_PAGINA, "Error: "));
+    rotular(estado);
 }
-BENCHMARK(BM_busqueda_admin_rutina)->Unit(benchmark::kMicrosecond)->MinTime(modo_pequeno() ? 0.001 : 2.0);
+BENCHMARK(BM_busqueda_admin_rutina)->DenseRange(0, ULTIMO)->Unit(benchmark::kMicrosecond)->MinTime(MINIMO);
 
 // Key release in the shown window until the list is laid out and painted.
 void BM_busqueda_admin(benchmark::State& estado)
@@ -86,17 +108,21 @@ void BM_busqueda_admin(benchmark::State& estado)
     ventana.show();
     QApplication::processEvents();
     auto* lista = ventana.findChild<QAbstractItemView*>("lista_productos");
-    ventana.search_entry->setText(BUSCADO);
+    const char* buscado = BUSCADOS[estado.range(0)];
+    ventana.search_entry->setText(buscado);
     for (auto _ : estado) {
-        QKeyEvent suelta(QEvent::KeyRelease, Qt::Key_Percent, Qt::NoModifier, BUSCADO);
+        QKeyEvent suelta(QEvent::KeyRelease, Qt::Key_Z, Qt::NoModifier, "z");
         QApplication::sendEvent(ventana.search_entry, &suelta);
         QApplication::processEvents();
     }
-    if (lista->model()->rowCount() != FILAS_POR_PAGINA || !lista->model()->canFetchMore({}))
-        estado.SkipWithError("la búsqueda no mostró la primera página con más por leer");
+    // "zzz" shows nothing; the others a first page with more to read.
+    const bool vacia = std::string(buscado) == "zzz";
+    if (lista->model()->rowCount() != (vacia ? 0 : FILAS_POR_PAGINA) || lista->model()->canFetchMore({}) == vacia)
+        estado.SkipWithError("la búsqueda no mostró lo esperado");
     estado.counters["filas"] = lista->model()->rowCount();
+    rotular(estado);
 }
-BENCHMARK(BM_busqueda_admin)->Unit(benchmark::kMicrosecond)->MinTime(modo_pequeno() ? 0.001 : 2.0);
+BENCHMARK(BM_busqueda_admin)->DenseRange(0, ULTIMO)->Unit(benchmark::kMicrosecond)->MinTime(MINIMO);
 
 }  // namespace
 

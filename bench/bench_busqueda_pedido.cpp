@@ -1,8 +1,10 @@
 // The order screen's search over 100,000 products: from the key release in
 // the search field to the product grid filled and laid out, against the bare
-// statement on the same file in the same run (and the query routine, which
-// adds opening and closing the file on every call).
+// statement on the same file in the same run, the index lookup alone on the
+// same connection, and the search routine, which adds opening and closing
+// the file on every call.
 
+#include <iterator>
 #include <memory>
 
 #include <QApplication>
@@ -24,9 +26,11 @@ namespace {
 
 const int PRODUCTOS = tamano(100000, 1000);
 
-// A common word (20 matches found early), a rarer phrase, and a text that
-// matches nothing and so reads every row.
-const char* const TERMINOS[] = {"caf", "jamón y queso grande 9", "zzz"};
+// A common word (20 matches found early), a rarer phrase, a text that
+// matches nothing and so reads every row without the index, and a text too
+// short for the index.
+const char* const TERMINOS[] = {"caf", "jamón y queso grande 9", "zzz", "XL"};
+constexpr int CON_INDICE = 2;  // the last term the index serves
 
 CatalogoGenerado& catalogo()
 {
@@ -44,11 +48,21 @@ void BM_busqueda_pedido_Piso(benchmark::State& state)
     rotular(state);
 }
 
+void BM_busqueda_pedido_indice(benchmark::State& state)
+{
+    Conexion conexion(catalogo().rutas().DB_PATH);
+    const std::string texto = TERMINOS[state.range(0)];
+    // The trigrams chosen once, outside the loop: the lookup alone.
+    const Parametros params{consulta_trigramas_raros(conexion, texto), patron_busqueda(texto)};
+    for (auto _ : state) benchmark::DoNotOptimize(conexion.ejecutar(SQL_BUSCAR_PRODUCTOS_INDICE, params));
+    rotular(state);
+}
+
 void BM_busqueda_pedido_rutina(benchmark::State& state)
 {
     const std::string& ruta = catalogo().rutas().DB_PATH;
-    const Parametros params{patron_busqueda(TERMINOS[state.range(0)])};
-    for (auto _ : state) benchmark::DoNotOptimize(ejecutar_consulta(ruta, SQL_BUSCAR_PRODUCTOS, params, "Error: "));
+    const std::string texto = TERMINOS[state.range(0)];
+    for (auto _ : state) benchmark::DoNotOptimize(buscar_productos_pedido(ruta, texto, "Error: "));
     rotular(state);
 }
 
@@ -72,9 +86,11 @@ void BM_busqueda_pedido(benchmark::State& state)
     rotular(state);
 }
 
-BENCHMARK(BM_busqueda_pedido_Piso)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_busqueda_pedido_rutina)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_busqueda_pedido)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
+constexpr int ULTIMO = static_cast<int>(std::size(TERMINOS)) - 1;
+BENCHMARK(BM_busqueda_pedido_Piso)->DenseRange(0, ULTIMO)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_busqueda_pedido_indice)->DenseRange(0, CON_INDICE)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_busqueda_pedido_rutina)->DenseRange(0, ULTIMO)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_busqueda_pedido)->DenseRange(0, ULTIMO)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

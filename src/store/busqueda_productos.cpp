@@ -1,6 +1,204 @@
 #include "store/busqueda_productos.h"
 
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <iostream>
+#include <limits>
+#include <optional>
+#include <utility>
+#include <vector>
+
+namespace {
+
+// How common a trigram is, read from the index itself: the id of the
+// MUESTRA-th name that holds it. Ids grow with insertion, so a common
+// trigram reaches that count early and a rare one late or never.
+const char* const SQL_ALCANCE_TRIGRAMA =
+    "SELECT rowid FROM indice_nombres WHERE indice_nombres MATCH ? LIMIT 1 OFFSET ?";
+constexpr long long MUESTRA = 32;
+// The trigrams a search asks the index for: the rarest three select about
+// as few names as all of them, and a very common one ("de ") would cost a
+// walk over most of the index.
+constexpr std::size_t TRIGRAMAS_ELEGIDOS = 3;
+
+// A common text finds its 20 rows among the first best sellers: the walk in
+// the statement's order ends within this many SQLite steps (some 700
+// products; 1,400 steps for "caf"), and nothing beats it. A rarer one would
+// walk far, and is answered through the index instead.
+constexpr int PASOS_RECORRIDO = 5000;
+// The index path takes some 20 steps per candidate. Past 1,000 candidates
+// (a text still common, or one whose capitals the index folds and LIKE does
+// not) reading and sorting them costs more than walking on to the 20th
+// match, which then runs without a limit.
+constexpr int PASOS_INDICE = 20000;
+
+constexpr int LARGO_TRIGRAMA = 3;
+
+// The characters of a UTF-8 text, each as its bytes.
+std::vector<std::string> caracteres(const std::string& texto)
+{
+    std::vector<std::string> salida;
+    for (unsigned char b : texto) {
+        if ((b & 0xC0) != 0x80 || salida.empty()) salida.emplace_back();
+        salida.back().push_back(static_cast<char>(b));
+    }
+    return salida;
+}
+
+// Runs between the wildcards "%" and "_", of three characters or more.
+std::vector<std::vector<std::string>> tramos_literales(const std::string& texto)
+{
+    std::vector<std::vector<std::string>> tramos(1);
+    for (std::string& c : caracteres(texto)) {
+        if (c == "%" || c == "_")
+            tramos.emplace_back();
+        else
+            tramos.back().push_back(std::move(c));
+    }
+    std::erase_if(tramos, [](const auto& t) { return t.size() < LARGO_TRIGRAMA; });
+    return tramos;
+}
+
+// FTS5 string: between double quotes, a quote doubled.
+std::string entre_comillas(const std::string& s)
+{
+    std::string salida = "\"";
+    for (char ch : s) salida += ch == '"' ? std::string("\"\"") : std::string(1, ch);
+    return salida + "\"";
+}
+
+// The trigrams that tile the run end to end, the last one flush with its
+// end. Requiring every overlapping trigram selects hardly fewer names and
+// costs a walk over each of them.
+std::vector<std::string> trigramas_de(const std::vector<std::string>& tramo)
+{
+    std::vector<std::size_t> inicios;
+    for (std::size_t i = 0; i + LARGO_TRIGRAMA <= tramo.size(); i += LARGO_TRIGRAMA) inicios.push_back(i);
+    if (inicios.back() + LARGO_TRIGRAMA < tramo.size()) inicios.push_back(tramo.size() - LARGO_TRIGRAMA);
+    std::vector<std::string> salida;
+    for (std::size_t i : inicios) salida.push_back(tramo[i] + tramo[i + 1] + tramo[i + 2]);
+    return salida;
+}
+
+// Interrupts every statement of the connection after `pasos` steps while it
+// lives.
+class Presupuesto {
+public:
+    Presupuesto(Conexion& c, int pasos) : db_(c.crudo())
+    {
+        sqlite3_progress_handler(db_, pasos, [](void*) { return 1; }, nullptr);
+    }
+    ~Presupuesto() { sqlite3_progress_handler(db_, 0, nullptr, nullptr); }
+    Presupuesto(const Presupuesto&) = delete;
+    Presupuesto& operator=(const Presupuesto&) = delete;
+
+private:
+    sqlite3* db_;
+};
+
+// The statement run within the budget; nothing when the budget ran out
+// first.
+std::optional<Filas> acotada(Conexion& c, const char* sql, const Parametros& params, int pasos)
+{
+    // Compiled before the budget starts: the first statement on a connection
+    // also reads the schema.
+    Sentencia s(c.crudo(), sql);
+    s.enlazar(params);
+    Presupuesto presupuesto(c, pasos);
+    try {
+        return s.todas();
+    } catch (const ErrorBD& e) {
+        if (e.codigo() != SQLITE_INTERRUPT) throw;
+        return std::nullopt;
+    }
+}
+
+// Distinct, in the order typed.
+std::vector<std::string> trigramas(const std::string& texto)
+{
+    std::vector<std::string> salida;
+    for (const auto& tramo : tramos_literales(texto))
+        for (std::string& t : trigramas_de(tramo))
+            if (std::find(salida.begin(), salida.end(), t) == salida.end()) salida.push_back(std::move(t));
+    return salida;
+}
+
+std::string todos_requeridos(const std::vector<std::string>& trigramas)
+{
+    std::string consulta;
+    for (const std::string& t : trigramas) consulta += (consulta.empty() ? "" : " AND ") + entre_comillas(t);
+    return consulta;
+}
+
+long long alcance(Conexion& c, const std::string& trigrama)
+{
+    const Filas f = c.ejecutar(SQL_ALCANCE_TRIGRAMA, {entre_comillas(trigrama), MUESTRA - 1});
+    return f.empty() ? std::numeric_limits<long long>::max() : entero(f.at(0).at(0));
+}
+
+Filas buscar_pedido(Conexion& c, const std::string& texto)
+{
+    const Parametros params{patron_busqueda(texto)};
+    if (trigramas(texto).empty()) return c.ejecutar(SQL_BUSCAR_PRODUCTOS, params);
+    if (auto filas = acotada(c, SQL_BUSCAR_PRODUCTOS, params, PASOS_RECORRIDO)) return *filas;
+    const Parametros por_indice{consulta_trigramas_raros(c, texto), params[0]};
+    if (auto filas = acotada(c, SQL_BUSCAR_PRODUCTOS_INDICE, por_indice, PASOS_INDICE)) return *filas;
+    return c.ejecutar(SQL_BUSCAR_PRODUCTOS, params);
+}
+
+Filas buscar_admin(Conexion& c, const std::string& texto, long long despues_de, long long cuantas)
+{
+    const std::string patron = patron_busqueda(texto);
+    const std::string consulta = consulta_trigramas_raros(c, texto);
+    if (consulta.empty()) return c.ejecutar(SQL_BUSCAR_PRODUCTOS_ADMIN, {patron, despues_de, cuantas});
+    return c.ejecutar(SQL_BUSCAR_PRODUCTOS_ADMIN_INDICE, {consulta, despues_de, patron, cuantas});
+}
+
+// The query routine's contract around one search on its own connection.
+template <typename Busqueda>
+Resultado en_conexion(const std::string& db_path, std::string_view prefijo, Busqueda buscar)
+{
+    Conexion c(db_path, ESPERA_CONSULTA_MS);
+    try {
+        return {true, buscar(c), {}};
+    } catch (const ErrorBD& e) {
+        std::cout << prefijo << e.what() << std::endl;
+        return {false, {}, e.what()};
+    }
+}
+
+}  // namespace
+
 std::string patron_busqueda(const std::string& texto)
 {
     return "%" + texto + "%";
+}
+
+std::string consulta_trigramas(const std::string& texto)
+{
+    return todos_requeridos(trigramas(texto));
+}
+
+std::string consulta_trigramas_raros(Conexion& c, const std::string& texto)
+{
+    std::vector<std::pair<long long, std::string>> por_alcance;
+    for (std::string& t : trigramas(texto)) por_alcance.emplace_back(alcance(c, t), std::move(t));
+    std::stable_sort(por_alcance.begin(), por_alcance.end(),
+                     [](const auto& a, const auto& b) { return a.first > b.first; });
+    std::vector<std::string> elegidos;
+    for (auto& [_, t] : por_alcance)
+        if (elegidos.size() < TRIGRAMAS_ELEGIDOS) elegidos.push_back(std::move(t));
+    return todos_requeridos(elegidos);
+}
+
+Resultado buscar_productos_pedido(const std::string& db_path, const std::string& texto, std::string_view prefijo)
+{
+    return en_conexion(db_path, prefijo, [&](Conexion& c) { return buscar_pedido(c, texto); });
+}
+
+Resultado buscar_productos_admin(const std::string& db_path, const std::string& texto, long long despues_de,
+                                 int cuantas, std::string_view prefijo)
+{
+    return en_conexion(db_path, prefijo, [&](Conexion& c) { return buscar_admin(c, texto, despues_de, cuantas); });
 }

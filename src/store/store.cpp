@@ -10,6 +10,7 @@
 
 #include "core/literal_decimal.h"
 #include "store/sql_ventas.h"
+#include "store/indice_nombres.h"
 
 ErrorBD::ErrorBD(const std::string& mensaje, int codigo)
     : std::runtime_error(mensaje), codigo_(codigo) {}
@@ -350,6 +351,7 @@ void crear_y_actualizar_tablas(Conexion& c)
     asegurar_columna_ventas(c);
     asegurar_columnas_mesas(c);
     for (const char* sql : INDICES) c.ejecutar(sql);
+    asegurar_indice_nombres(c);
     for (const char* sql : TABLAS_ARQUEO) c.ejecutar(sql);
     for (const char* sql : sql_ventas::TABLAS) c.ejecutar(sql);
     sellar(c);

@@ -94,9 +94,10 @@ private:
     bool abierta_ = true;
 };
 
-// Creates the seven tables when missing and adds the later columns, then
-// the cash count's own tables and the sales detail's (tickets, their lines,
-// the numbering counters, the closings' Z numbers). On a file that an earlier run already brought
+// Creates the seven tables when missing and adds the later columns, the
+// substring index over product names, then the cash count's own tables and
+// the sales detail's (tickets, their lines, the numbering counters, the
+// closings' Z numbers). On a file that an earlier run already brought
 // up to date it only reads the file's stamp, and takes no write lock.
 void crear_y_actualizar_tablas(Conexion& c);
 

@@ -12,6 +12,7 @@
 #include <QVBoxLayout>
 
 #include "core/numero_decimal.h"
+#include "store/busqueda_productos.h"
 #include "ui/admin/arqueo.h"
 #include "ui/admin/cierre_hoy.h"
 #include "ui/admin/cuentas.h"
@@ -259,16 +260,17 @@ void AdminWindow::cargar_categorias()
 
 void AdminWindow::mostrar_productos_categoria(long long categoria_id)
 {
-    mostrar_lista(sql_catalogo::PRODUCTOS_DE_CATEGORIA, categoria_id, true);
+    mostrar_lista(
+        [this, categoria_id](long long despues_de, int cuantas) {
+            const Parametros params{categoria_id, despues_de, static_cast<long long>(cuantas)};
+            return consultar(sql_catalogo::PRODUCTOS_DE_CATEGORIA, params).filas;
+        },
+        true);
     limpiar_seleccion();
 }
 
-void AdminWindow::mostrar_lista(const char* pagina, const Valor& filtro, bool con_volver)
+void AdminWindow::mostrar_lista(const LeerPagina& leer, bool con_volver)
 {
-    // Every page is a statement of its own through the query routine.
-    const LeerPagina leer = [this, pagina, filtro](long long despues_de, int cuantas) {
-        return consultar(pagina, {filtro, despues_de, static_cast<long long>(cuantas)}).filas;
-    };
     // The first page is read in this handler: a file that cannot be opened
     // leaves the view as it was. Later pages are read while scrolling,
     // outside any handler: a failure is shown there, and the list ends at
@@ -312,7 +314,12 @@ void AdminWindow::buscar_productos_admin(const QString& texto)
         categories_frame->show();
         return;
     }
-    mostrar_lista(sql_catalogo::BUSCAR_PRODUCTOS, ("%" + buscado + "%").toStdString(), false);
+    mostrar_lista(
+        [this, buscado = buscado.toStdString()](long long despues_de, int cuantas) {
+            return ::buscar_productos_admin(entorno_.rutas.DB_PATH, buscado, despues_de, cuantas, PREFIJO_DIAGNOSTICO)
+                .filas;
+        },
+        false);
 }
 
 VentanaEmergente* AdminWindow::crear_popup(const QString& titulo, int ancho, int alto)

@@ -12,6 +12,7 @@
 
 #include "ui/entorno.h"
 #include "store/store.h"
+#include "ui/admin/lista_productos.h"
 
 class QFrame;
 class QLabel;
@@ -19,8 +20,6 @@ class QLineEdit;
 class QPushButton;
 class QScrollArea;
 class QVBoxLayout;
-class ListaProductos;
-class ModeloProductos;
 class VentanaEmergente;
 
 // Keystroke check of the "Modificar Precio" field: true when the text is
@@ -103,9 +102,8 @@ private:
     void construir_sidebar();
     void construir_contenido();
     void construir_area_productos();
-    // Shows the rows of a paged statement of sql_catalogo whose first
-    // parameter is `filtro`.
-    void mostrar_lista(const char* pagina, const Valor& filtro, bool con_volver);
+    // Shows the rows that `leer` reads, every page a statement of its own.
+    void mostrar_lista(const LeerPagina& leer, bool con_volver);
     void limpiar_seleccion();
 
     // Runs a handler's work; a failure becomes an error box over `padre`

@@ -258,7 +258,7 @@ void UsuarioWindow::buscar_productos(const QString& texto)
         mostrar_resultados_busqueda({});
         return;
     }
-    mostrar_resultados_busqueda(db_query(SQL_BUSCAR_PRODUCTOS, {patron_busqueda(buscado.toStdString())}).filas);
+    mostrar_resultados_busqueda(buscar_productos_pedido(DB_PATH, buscado.toStdString(), "Error: ").filas);
 }
 
 void UsuarioWindow::mostrar_resultados_busqueda(const Filas& filas)
