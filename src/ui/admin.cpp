@@ -5,6 +5,7 @@
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QTimer>
@@ -57,7 +58,7 @@ AdminWindow::AdminWindow(Entorno& entorno, std::string cuenta, QWidget* parent)
     capa->setSpacing(0);
     construir_sidebar();
     construir_contenido();
-    capa->addWidget(sidebar);
+    capa->addWidget(desplazar_sidebar());
     capa->addWidget(content_frame, 1);
     limpiar_seleccion();
     cargar_categorias();
@@ -77,7 +78,7 @@ void AdminWindow::construir_sidebar()
 {
     sidebar = new QFrame(this);
     sidebar->setObjectName("sidebar");
-    sidebar->setFixedWidth(ANCHO_SIDEBAR);
+    sidebar->setMinimumWidth(ANCHO_SIDEBAR - 2 * 20);
     sidebar->setStyleSheet(QString("QFrame#sidebar { background-color: %1; border: none; }").arg(COLOR_FONDO_FILA));
     capa_sidebar_ = new QVBoxLayout(sidebar);
     capa_sidebar_->setContentsMargins(0, 0, 0, 0);
@@ -115,9 +116,36 @@ void AdminWindow::construir_sidebar()
     capa_sidebar_->addSpacing(20);
     capa_sidebar_->addWidget(btn_cierre, 0, Qt::AlignHCenter);
     capa_sidebar_->addSpacing(20);
-    crear_boton_sidebar("👥 Cuentas", [this] { abrir_cuentas(); });
-    crear_boton_sidebar("🧮 Arqueo de Caja", [this] { abrir_arqueo_caja(); });
+    construir_mas_opciones();
     capa_sidebar_->addStretch();
+}
+
+// Functions beyond the catalogue go in one menu, so the sidebar keeps the
+// height of a 768-line screen whatever is added.
+void AdminWindow::construir_mas_opciones()
+{
+    menu_opciones = new QMenu(this);
+    menu_opciones->setObjectName("menu_opciones");
+    menu_opciones->addAction("👥 Cuentas", this, [this] { atender(this, [this] { abrir_cuentas(); }); });
+    menu_opciones->addAction("🧮 Arqueo de Caja", this, [this] { atender(this, [this] { abrir_arqueo_caja(); }); });
+    btn_mas_opciones = crear_boton_sidebar("⚙️ Más opciones", {});
+    btn_mas_opciones->setObjectName("btn_mas_opciones");
+    connect(btn_mas_opciones, &QPushButton::clicked, this,
+            [this] { menu_opciones->popup(btn_mas_opciones->mapToGlobal(QPoint(0, btn_mas_opciones->height()))); });
+}
+
+// On a screen too short for every button the sidebar scrolls instead of
+// raising the window's minimum height.
+QScrollArea* AdminWindow::desplazar_sidebar()
+{
+    auto* marco = new QScrollArea(this);
+    marco->setObjectName("marco_sidebar");
+    marco->setFixedWidth(ANCHO_SIDEBAR);
+    marco->setFrameShape(QFrame::NoFrame);
+    marco->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    marco->setWidgetResizable(true);
+    marco->setWidget(sidebar);
+    return marco;
 }
 
 QPushButton* AdminWindow::crear_boton_sidebar(const QString& texto, const std::function<void()>& accion,

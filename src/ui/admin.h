@@ -16,6 +16,7 @@
 class QFrame;
 class QLabel;
 class QLineEdit;
+class QMenu;
 class QPushButton;
 class QScrollArea;
 class QVBoxLayout;
@@ -89,6 +90,10 @@ public:
     QFrame* sidebar = nullptr;
     QPushButton* btn_editar_mapa = nullptr;
     QPushButton* btn_cierre = nullptr;
+    // "⚙️ Más opciones" and the menu it opens: every function beyond the
+    // catalogue has its entry there, not in the sidebar.
+    QPushButton* btn_mas_opciones = nullptr;
+    QMenu* menu_opciones = nullptr;
     QWidget* content_frame = nullptr;
     QLineEdit* search_entry = nullptr;
     QWidget* dynamic_frame = nullptr;
@@ -101,6 +106,8 @@ protected:
 
 private:
     void construir_sidebar();
+    void construir_mas_opciones();
+    QScrollArea* desplazar_sidebar();
     void construir_contenido();
     void construir_area_productos();
     // Shows the rows of a paged statement of sql_catalogo whose first

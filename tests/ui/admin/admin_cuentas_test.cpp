@@ -13,6 +13,7 @@
 #include "core/contrasena.h"
 #include "core/reglas_cuenta.h"
 #include "app/inicio.h"
+#include "soporte/admin.h"
 #include "soporte/entorno.h"
 #include "ui/admin.h"
 #include "ui/admin/ventana_emergente.h"
@@ -72,13 +73,8 @@ protected:
 
     VentanaEmergente* abrir_cuentas()
     {
-        for (QPushButton* b : admin->sidebar->findChildren<QPushButton*>())
-            if (b->text() == "👥 Cuentas") {
-                pulsar(b);
-                return popup("Cuentas");
-            }
-        ADD_FAILURE() << "sin botón 👥 Cuentas";
-        return nullptr;
+        EXPECT_TRUE(elegir_opcion(*admin, "👥 Cuentas"));
+        return popup("Cuentas");
     }
 
     // Clicks the account's row in the list.

@@ -35,7 +35,7 @@ protected:
     VentanaEmergente* abrir_arqueo()
     {
         if (!ventana) abrir();
-        pulsar("🧮 Arqueo de Caja");
+        EXPECT_TRUE(elegir_opcion(*ventana, "🧮 Arqueo de Caja"));
         return popup("Arqueo de Caja");
     }
 
@@ -266,7 +266,7 @@ TEST_F(ArqueoCaja, BaseQueNoSePuedeAbrirLoDiceYNoAbre)
     const std::string archivo = rutas.BASE_DIR + "/archivo";
     std::ofstream(archivo) << "x";
     entorno.rutas = Rutas::desde_base(archivo);
-    pulsar("🧮 Arqueo de Caja");
+    EXPECT_TRUE(elegir_opcion(*ventana, "🧮 Arqueo de Caja"));
     EXPECT_EQ(popup("Arqueo de Caja"), nullptr);
     ASSERT_EQ(dialogos.cajas.size(), 1u);
     EXPECT_EQ(dialogos.ultima().titulo, "Error");
