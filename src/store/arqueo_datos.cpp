@@ -8,6 +8,7 @@
 
 #include "store/sql_cierre.h"
 #include "core/centavos.h"
+#include "core/dinero.h"
 #include "core/reporte_arqueo.h"
 #include "core/ruta_utf8.h"
 
@@ -32,12 +33,13 @@ constexpr const char* SQL_NUEVO_ARQUEO =
     "INSERT INTO arqueos (fecha, hora, esperado_centavos, contado_centavos, diferencia_centavos, nota) "
     "VALUES (?, ?, ?, ?, ?, ?) RETURNING numero";
 
-// Each payment to the cent it was paid in, then summed exactly.
+// Each payment to the cent the order screen and the ticket showed for it,
+// then summed exactly.
 long long ventas_en_efectivo(Conexion& c, const std::string& fecha)
 {
     long long total = 0;
     for (const Fila& f : c.ejecutar(SQL_PAGOS_EN_EFECTIVO, {fecha, fin_de_prefijo(fecha), std::string(EFECTIVO)})) {
-        const std::optional<long long> centavos = centavos_de(real(f.at(0)));
+        const std::optional<long long> centavos = centavos_de(como_se_muestra(real(f.at(0))));
         if (!centavos) throw std::runtime_error("Un pago en efectivo del " + fecha + " no tiene un monto que se pueda contar.");
         total = sumar_centavos(total, *centavos);
     }
