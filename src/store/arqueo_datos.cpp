@@ -62,6 +62,22 @@ EstadoCaja leer_estado(Conexion& c, const std::string& fecha)
     return e;
 }
 
+// Written under another name and renamed once whole: a write that fails
+// half-way (a full disk) leaves nothing under a count's name, so a number
+// handed out again after the failure never meets a stale document.
+void guardar_entero(const Diseno& diseno, const std::string& ruta)
+{
+    const std::string provisional = ruta + ".parcial";
+    try {
+        guardar_diseno(diseno, provisional);
+        std::filesystem::rename(ruta_utf8(provisional), ruta_utf8(ruta));
+    } catch (const std::exception&) {
+        std::error_code ignorado;  // the write's own failure is the one to tell
+        std::filesystem::remove(ruta_utf8(provisional), ignorado);
+        throw;
+    }
+}
+
 }  // namespace
 
 EstadoCaja leer_estado_caja(const Rutas& rutas, const std::string& fecha)
@@ -111,7 +127,7 @@ ArqueoGuardado registrar_arqueo(const Rutas& rutas, const Reloj& reloj, long lon
 
     crear_carpeta(rutas.CIERRE_DIR);
     const std::string ruta = ruta_archivo(rutas.CIERRE_DIR, nombre_archivo_arqueo(a.fecha, a.numero));
-    guardar_diseno(disenar_reporte_arqueo(a), ruta);
+    guardar_entero(disenar_reporte_arqueo(a), ruta);
     try {
         t.confirmar();
     } catch (const std::exception&) {

@@ -3,15 +3,18 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <set>
 
 #include <QAccessible>
+#include <QApplication>
 #include <QLabel>
 #include <QTableWidget>
 #include <QTest>
@@ -258,6 +261,35 @@ TEST_F(ArqueoCaja, DocumentoQueNoSePuedeEscribirNoDejaArqueo)
     pulsar_en(p, "Registrar Arqueo");
     EXPECT_EQ(entero(arqueos().at(0).at(0)), 1);
     EXPECT_TRUE(fs::is_regular_file(documento(1)));
+}
+
+// A disk that fills up while the document is written leaves no file under
+// the count's name: the number the next count takes has only its document.
+TEST_F(ArqueoCaja, DiscoLlenoNoDejaDocumentoAMedias)
+{
+    std::string nota;
+    for (int i = 0; nota.size() < 200'000; ++i) nota += "renglon" + std::to_string(i) + " ";
+    sql("SELECT 1");  // the schema exists before the limit
+    const int estado = en_proceso_hijo([&] {
+        std::signal(SIGXFSZ, SIG_IGN);
+        rlimit tope{};
+        ::getrlimit(RLIMIT_FSIZE, &tope);
+        tope.rlim_cur = 64 * 1024;
+        ::setrlimit(RLIMIT_FSIZE, &tope);
+        try {
+            registrar_arqueo(rutas, reloj, 100, nota);
+        } catch (const std::exception&) {
+            ::_exit(0);
+        }
+        ::_exit(3);
+    });
+    ASSERT_TRUE(WIFEXITED(estado) && WEXITSTATUS(estado) == 0) << estado;
+    EXPECT_TRUE(arqueos().empty());
+    EXPECT_TRUE(fs::is_empty(rutas.CIERRE_DIR)) << fs::directory_iterator(rutas.CIERRE_DIR)->path();
+
+    const ArqueoGuardado otro = registrar_arqueo(rutas, reloj, 200, "");
+    EXPECT_EQ(otro.arqueo.numero, 1);
+    EXPECT_EQ(leer_pdf(documento(1)).paginas.size(), 1u);
 }
 
 TEST_F(ArqueoCaja, BaseQueNoSePuedeAbrirLoDiceYNoAbre)
