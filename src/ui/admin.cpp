@@ -289,18 +289,22 @@ void AdminWindow::mostrar_productos_categoria(long long categoria_id)
 void AdminWindow::mostrar_lista(const char* pagina, const Valor& filtro, bool con_volver)
 {
     // Every page is a statement of its own through the query routine.
-    const LeerPagina leer = [this, pagina, filtro](long long despues_de, int cuantas) {
-        return consultar(pagina, {filtro, despues_de, static_cast<long long>(cuantas)}).filas;
+    const auto leer = [this, pagina, filtro](long long desde, int cuantas) {
+        return consultar(pagina, {filtro, desde, static_cast<long long>(cuantas)});
     };
     // The first page is read in this handler: a file that cannot be opened
-    // leaves the view as it was. Later pages are read while scrolling,
-    // outside any handler: a failure is shown there, and the list ends at
-    // the rows it has.
-    modelo_->reemplazar(leer(0, FILAS_POR_PAGINA), [this, leer](long long despues_de, int cuantas) {
-        Filas filas;
-        atender(this, [&] { filas = leer(despues_de, cuantas); });
-        return filas;
-    });
+    // leaves the view as it was. A later page is read while scrolling: a
+    // failure is told, and the next scroll asks for that page again, so an
+    // incomplete list never passes for a whole one.
+    modelo_->reemplazar(leer(PRIMER_ID, FILAS_POR_PAGINA).filas,
+                        [this, leer](long long desde, int cuantas) -> std::optional<Filas> {
+                            Resultado r;
+                            atender(this, [&] { r = leer(desde, cuantas); });
+                            if (r.ok) return std::move(r.filas);
+                            entorno_.dialogos.error(this, "Error", "No se pudo leer el resto de la lista.\n"
+                                                                       "Se volverá a intentar al desplazarla.");
+                            return std::nullopt;
+                        });
     frame_seleccionado.reset();
     lista_->set_interactiva(con_volver);
     lista_->scrollToTop();

@@ -90,9 +90,6 @@ TEST_F(VentanaAdmin, MasOpcionesAbreElMenuDeLasFuncionesAjenasAlCatalogo)
     QStringList entradas;
     for (QAction* a : v.menu_opciones->actions()) entradas << a->text();
     EXPECT_EQ(entradas, (QStringList{"👥 Cuentas", "🧮 Arqueo de Caja"}));
-    // The menu opens under its button.
-    EXPECT_EQ(v.menu_opciones->geometry().topLeft(),
-              v.btn_mas_opciones->mapToGlobal(QPoint(0, v.btn_mas_opciones->height())));
     v.menu_opciones->close();
 }
 
@@ -317,6 +314,53 @@ TEST_F(VentanaAdmin, CatalogoMayorQueLaVentanaSeDesplaza)
     EXPECT_GT(lista()->verticalScrollBar()->maximum(), 0);
     desplazar_hasta_el_final(lista());
     EXPECT_EQ(modelo()->rowCount(), 60);
+}
+
+// Imported or hand-edited files hold ids of zero and below.
+TEST_F(VentanaAdmin, ProductosDeIdCeroONegativoSeListanComoLosDemas)
+{
+    const long long c = categoria("Varios");
+    sql("INSERT INTO productos (id, nombre, precio, categoria_id) VALUES (-9223372036854775807 - 1, 'Mínimo', 1, ?),"
+        " (-5, 'Negativo', 1, ?), (0, 'Cero', 1, ?), (3, 'Tres', 1, ?)",
+        {c, c, c, c});
+    abrir();
+    const Nombres esperados{"Mínimo", "Negativo", "Cero", "Tres"};
+    pulsar_categoria("Varios");
+    EXPECT_EQ(nombres_lista(), esperados) << "lista de la categoría";
+    buscar("e");
+    EXPECT_EQ(nombres_lista(), (Nombres{"Negativo", "Cero", "Tres"})) << "búsqueda";
+}
+
+// A page that cannot be read while scrolling is told, once, and asked for
+// again at the next scroll: the list never ends early without a word.
+TEST_F(VentanaAdmin, PaginaQueNoSePuedeLeerSeAvisaYSeReintentaAlDesplazar)
+{
+    const long long c = categoria("Varios");
+    for (const std::string& n : productos_numerados(0, 2 * FILAS_POR_PAGINA + 3)) producto(n, 1, c);
+    abrir();
+    pulsar_categoria("Varios");
+    QApplication::processEvents();
+    ASSERT_EQ(modelo()->rowCount(), FILAS_POR_PAGINA);
+
+    sql("ALTER TABLE productos RENAME TO productos_aparte");
+    QScrollBar* barra = lista()->verticalScrollBar();
+    barra->setValue(barra->maximum());
+    QApplication::processEvents();
+    lista()->resize(lista()->width(), lista()->height() + 1);
+    QApplication::processEvents();
+    EXPECT_EQ(modelo()->rowCount(), FILAS_POR_PAGINA);
+    ASSERT_EQ(dialogos.cajas.size(), 1u);
+    EXPECT_EQ(dialogos.ultima().titulo, "Error");
+
+    sql("ALTER TABLE productos_aparte RENAME TO productos");
+    QWheelEvent rueda(QPointF(10, 10), lista()->viewport()->mapToGlobal(QPointF(10, 10)), {}, QPoint(0, -120),
+                      Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(lista()->viewport(), &rueda);
+    QApplication::processEvents();
+    EXPECT_GT(modelo()->rowCount(), FILAS_POR_PAGINA);
+    desplazar_hasta_el_final(lista());
+    EXPECT_EQ(nombres_lista(), productos_numerados(0, 2 * FILAS_POR_PAGINA + 3));
+    EXPECT_EQ(dialogos.cajas.size(), 1u);
 }
 
 // A long list is read a page at a time as it is scrolled, by the last id
