@@ -19,6 +19,7 @@
 #include "ui/admin.h"
 #include "ui/admin/ventana_emergente.h"
 #include "ui/atrapar_errores.h"
+#include "ui/etiqueta_ajustada.h"
 #include "store/sql_cuentas.h"
 #include "ui/tema.h"
 
@@ -185,7 +186,12 @@ private:
         if (!cuenta) return;
         VentanaEmergente* ventana = ventana_.crear_popup("Cambiar Contraseña", 350, 260);
         QVBoxLayout* capa = formulario(ventana);
-        rotulo(capa, "Nueva contraseña para:\n" + QString::fromStdString(cuenta->usuario));
+        // A long name wraps and, past a few lines, ends in "…": the pop-up
+        // keeps its size, with its fields and button in view.
+        auto* para = new EtiquetaAjustada("Nueva contraseña para:\n" + QString::fromStdString(cuenta->usuario));
+        para->setAlignment(Qt::AlignCenter);
+        para->limitar_renglones(3);
+        capa->addWidget(para);
         capa->addSpacing(10);
         QLineEdit* nueva = campo_contrasena(capa, "Nueva contraseña", "entry_contrasena");
         QLineEdit* repetida = campo_contrasena(capa, "Repetir contraseña", "entry_repetir");

@@ -196,6 +196,37 @@ TEST_F(Cuentas, CambiarContrasenaReemplazaLaInicial)
     EXPECT_EQ(ingresar("usuario", "1234"), "usuario");
 }
 
+// A name far wider than the pop-ups wraps inside them: every accounts
+// pop-up keeps its size, with its fields and buttons in view.
+TEST_F(Cuentas, NombreLargoNoAgrandaLasVentanas)
+{
+    const QString una_palabra = QString("W").repeated(400);
+    const QString frase = QString("Jamón y queso ").repeated(29).left(400);
+    for (const QString& nombre : {una_palabra, frase})
+        sql("INSERT INTO usuarios (usuario, contraseña, rol) VALUES (?, 'x', 'usuario')", {nombre.toStdString()});
+    abrir();
+    auto dentro = [](VentanaEmergente* p, const QSize& tamano) {
+        ASSERT_NE(p, nullptr);
+        QApplication::processEvents();
+        EXPECT_EQ(p->size(), tamano);
+        for (QWidget* w : p->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+            if (w->isVisible())
+                EXPECT_TRUE(p->rect().contains(w->geometry())) << w->metaObject()->className() << " "
+                                                               << w->objectName().toStdString();
+    };
+    VentanaEmergente* cuentas = abrir_cuentas();
+    dentro(cuentas, {440, 380});
+    for (const QString& nombre : {una_palabra, frase}) {
+        SCOPED_TRACE(nombre.left(20).toStdString());
+        elegir(cuentas, nombre);
+        pulsar(en<QPushButton>(cuentas, "btn_cambiar_contrasena"));
+        VentanaEmergente* p = popup("Cambiar Contraseña");
+        dentro(p, {350, 260});
+        if (p) p->close();
+        dentro(cuentas, {440, 380});
+    }
+}
+
 TEST_F(Cuentas, NuevaCuentaIngresaYAlEliminarlaYaNo)
 {
     abrir();
