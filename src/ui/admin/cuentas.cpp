@@ -160,14 +160,34 @@ private:
         return nueva->text().trimmed().toStdString();
     }
 
-    // One statement, written only when `motivo` finds nothing against it
-    // under the write lock. False, after telling the user why, when it was
-    // refused or failed; the list shows the file as it is afterwards.
+    // The signed-in administrator's own password, asked before a change that
+    // could let someone in or lock someone out. False, after telling why,
+    // when it is not given or wrong.
+    bool confirmar_propia(QWidget* padre)
+    {
+        const std::optional<QString> dada = dialogos_.pedir_contrasena(
+            padre, "Confirme su contraseña", "Contraseña de " + cuenta_citada(ingresada_) + ":");
+        if (!dada) return false;
+        const Filas f = ventana_.consultar(sql_cuentas::LEER_CUENTA, {ingresada_}).filas;
+        if (!f.empty() && verificar_contrasena(texto(f[0].at(0)), dada->trimmed().toStdString())) return true;
+        dialogos_.error(padre, "Error", "Contraseña incorrecta. No se cambió nada.");
+        return false;
+    }
+
+    // One statement, written only when the signed-in account is still an
+    // administrator and `motivo` finds nothing against it, both under the
+    // write lock. False, after telling the user why, when it was refused or
+    // failed; the list shows the file as it is afterwards.
     bool escribir(QWidget* padre, Paso paso, const Motivo& motivo, const QString& si_falla)
     {
         std::optional<QString> rechazo;
         auto condicion = [&](Conexion& c) -> std::optional<std::string> {
-            rechazo = motivo(c);
+            // Removed or demoted from another terminal: this window may no
+            // longer change accounts.
+            if (rol_guardado(c, ingresada_) != std::optional<std::string>("admin"))
+                rechazo = "Su cuenta ya no es de administrador: no puede cambiar cuentas.";
+            else
+                rechazo = motivo(c);
             if (rechazo) return rechazo->toStdString();
             return std::nullopt;
         };
@@ -201,7 +221,7 @@ private:
         const std::string usuario = cuenta->usuario;
         auto trabajo = [this, ventana, nueva, repetida, usuario] {
             const std::optional<std::string> clave = contrasena_aceptada(ventana, nueva, repetida);
-            if (!clave) return;
+            if (!clave || !confirmar_propia(ventana)) return;
             if (!escribir(ventana, {sql_cuentas::CAMBIAR_CONTRASENA, {hashear_contrasena(*clave), usuario}},
                           [&](Conexion& c) -> std::optional<QString> {
                               if (rol_guardado(c, usuario)) return std::nullopt;
@@ -240,6 +260,7 @@ private:
             }
             const std::optional<std::string> contrasena = contrasena_aceptada(ventana, clave, repetida);
             if (!contrasena) return;
+            if (rol->currentText() == "admin" && !confirmar_propia(ventana)) return;
             auto ocupado = [&](Conexion& c) -> std::optional<QString> {
                 if (!rol_guardado(c, *usuario)) return std::nullopt;
                 return QString("Ya existe una cuenta con ese nombre.");
@@ -266,6 +287,7 @@ private:
         }
         if (!dialogos_.pregunta(popup_, "Confirmar", "¿Eliminar la cuenta " + cuenta_citada(cuenta->usuario) + "?"))
             return;
+        if (!confirmar_propia(popup_)) return;
         auto conservar = [&](Conexion& c) -> std::optional<QString> {
             const std::optional<std::string> rol = rol_guardado(c, cuenta->usuario);
             if (!rol) return ya_no_existe(cuenta->usuario);
