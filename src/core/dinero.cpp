@@ -28,6 +28,15 @@ std::string dos_decimales(double monto)
     return std::string(buf, std::to_chars(buf, buf + sizeof buf, monto, std::chars_format::fixed, 2).ptr);
 }
 
+double como_se_muestra(double monto)
+{
+    const std::string texto = dos_decimales(monto);
+    double leido = monto;
+    // Infinity and not-a-number read back as themselves.
+    std::from_chars(texto.data(), texto.data() + texto.size(), leido);
+    return leido;
+}
+
 std::string con_miles(double monto)
 {
     std::string base = dos_decimales(monto);

@@ -11,5 +11,10 @@ std::string texto_dinero(double monto);
 // Two decimals: 12.50.
 std::string dos_decimales(double monto);
 
+// The amount that dos_decimales shows, read back: 2.125 shows and counts as
+// 2.12. Whoever adds up payments adds these, so that the sum is the sum of
+// the totals the order screen and the ticket showed.
+double como_se_muestra(double monto);
+
 // Two decimals with a comma between thousands: 1,234.50, -1,234.50.
 std::string con_miles(double monto);

@@ -1,11 +1,14 @@
 #include "core/reporte_arqueo.h"
 
 #include "core/centavos.h"
+#include "core/renglones.h"
 
 namespace {
 
 constexpr double TOPE_PAGINA = 800;
 constexpr double PIE_PAGINA = 100;
+// Free text ends here, where the rule under the movements ends.
+constexpr double MARGEN_DERECHO = 550;
 // The totals below the movements take this much; they never split.
 constexpr double ALTO_TOTALES = 175;
 
@@ -25,6 +28,18 @@ public:
     {
         poner(rotulo, 50, letra, tamano);
         poner(pesos(centavos), 500, letra, tamano, Alineacion::Derecha);
+    }
+
+    // Free text from x in lines down to the right margin, each line on a
+    // new page when the page is full.
+    void parrafo(const std::string& texto, double x, double tamano, double interlinea)
+    {
+        const std::vector<std::string> renglones =
+            partir_en_renglones(texto, Letra::Helvetica, tamano, MARGEN_DERECHO - x);
+        for (std::size_t i = 0; i < renglones.size(); ++i) {
+            if (i > 0) bajar(interlinea);
+            poner(renglones[i], x, Letra::Helvetica, tamano);
+        }
     }
 
     void nueva_pagina()
@@ -72,7 +87,7 @@ Diseno disenar_reporte_arqueo(const Arqueo& a)
         // The reason on a line of its own, so that a long one never runs
         // over the amount.
         d.y -= 16;
-        d.poner(m.motivo, 85, Letra::Helvetica, 11);
+        d.parrafo(m.motivo, 85, 11, 14);
         d.bajar(24);
     }
 
@@ -87,7 +102,7 @@ Diseno disenar_reporte_arqueo(const Arqueo& a)
     d.fila(std::string(etiqueta_diferencia(a.diferencia)) + ":", a.diferencia, Letra::HelveticaNegrita, 14);
     if (!a.nota.empty()) {
         d.y -= 35;
-        d.poner("Nota: " + a.nota, 50, Letra::Helvetica, 12);
+        d.parrafo("Nota: " + a.nota, 50, 12, 16);
     }
     return std::move(d.diseno);
 }

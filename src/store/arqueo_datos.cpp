@@ -8,6 +8,7 @@
 
 #include "store/sql_cierre.h"
 #include "core/centavos.h"
+#include "core/dinero.h"
 #include "core/reporte_arqueo.h"
 #include "core/ruta_utf8.h"
 
@@ -32,12 +33,13 @@ constexpr const char* SQL_NUEVO_ARQUEO =
     "INSERT INTO arqueos (fecha, hora, esperado_centavos, contado_centavos, diferencia_centavos, nota) "
     "VALUES (?, ?, ?, ?, ?, ?) RETURNING numero";
 
-// Each payment to the cent it was paid in, then summed exactly.
+// Each payment to the cent the order screen and the ticket showed for it,
+// then summed exactly.
 long long ventas_en_efectivo(Conexion& c, const std::string& fecha)
 {
     long long total = 0;
     for (const Fila& f : c.ejecutar(SQL_PAGOS_EN_EFECTIVO, {fecha, fin_de_prefijo(fecha), std::string(EFECTIVO)})) {
-        const std::optional<long long> centavos = centavos_de(real(f.at(0)));
+        const std::optional<long long> centavos = centavos_de(como_se_muestra(real(f.at(0))));
         if (!centavos) throw std::runtime_error("Un pago en efectivo del " + fecha + " no tiene un monto que se pueda contar.");
         total = sumar_centavos(total, *centavos);
     }
@@ -58,6 +60,22 @@ EstadoCaja leer_estado(Conexion& c, const std::string& fecha)
     }
     e.hay_arqueo = !c.ejecutar(SQL_HAY_ARQUEO, {fecha}).empty();
     return e;
+}
+
+// Written under another name and renamed once whole: a write that fails
+// half-way (a full disk) leaves nothing under a count's name, so a number
+// handed out again after the failure never meets a stale document.
+void guardar_entero(const Diseno& diseno, const std::string& ruta)
+{
+    const std::string provisional = ruta + ".parcial";
+    try {
+        guardar_diseno(diseno, provisional);
+        std::filesystem::rename(ruta_utf8(provisional), ruta_utf8(ruta));
+    } catch (const std::exception&) {
+        std::error_code ignorado;  // the write's own failure is the one to tell
+        std::filesystem::remove(ruta_utf8(provisional), ignorado);
+        throw;
+    }
 }
 
 }  // namespace
@@ -109,7 +127,7 @@ ArqueoGuardado registrar_arqueo(const Rutas& rutas, const Reloj& reloj, long lon
 
     crear_carpeta(rutas.CIERRE_DIR);
     const std::string ruta = ruta_archivo(rutas.CIERRE_DIR, nombre_archivo_arqueo(a.fecha, a.numero));
-    guardar_diseno(disenar_reporte_arqueo(a), ruta);
+    guardar_entero(disenar_reporte_arqueo(a), ruta);
     try {
         t.confirmar();
     } catch (const std::exception&) {

@@ -147,12 +147,12 @@ Filas buscar_pedido(Conexion& c, const std::string& texto)
     return c.ejecutar(SQL_BUSCAR_PRODUCTOS, params);
 }
 
-Filas buscar_admin(Conexion& c, const std::string& texto, long long despues_de, long long cuantas)
+Filas buscar_admin(Conexion& c, const std::string& texto, long long desde, long long cuantas)
 {
     const std::string patron = patron_busqueda(texto);
     const std::string consulta = consulta_trigramas_raros(c, texto);
-    if (consulta.empty()) return c.ejecutar(SQL_BUSCAR_PRODUCTOS_ADMIN, {patron, despues_de, cuantas});
-    return c.ejecutar(SQL_BUSCAR_PRODUCTOS_ADMIN_INDICE, {consulta, despues_de, patron, cuantas});
+    if (consulta.empty()) return c.ejecutar(SQL_BUSCAR_PRODUCTOS_ADMIN, {patron, desde, cuantas});
+    return c.ejecutar(SQL_BUSCAR_PRODUCTOS_ADMIN_INDICE, {consulta, desde, patron, cuantas});
 }
 
 // The query routine's contract around one search on its own connection.
@@ -197,8 +197,8 @@ Resultado buscar_productos_pedido(const std::string& db_path, const std::string&
     return en_conexion(db_path, prefijo, [&](Conexion& c) { return buscar_pedido(c, texto); });
 }
 
-Resultado buscar_productos_admin(const std::string& db_path, const std::string& texto, long long despues_de,
+Resultado buscar_productos_admin(const std::string& db_path, const std::string& texto, long long desde,
                                  int cuantas, std::string_view prefijo)
 {
-    return en_conexion(db_path, prefijo, [&](Conexion& c) { return buscar_admin(c, texto, despues_de, cuantas); });
+    return en_conexion(db_path, prefijo, [&](Conexion& c) { return buscar_admin(c, texto, desde, cuantas); });
 }

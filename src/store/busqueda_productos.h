@@ -15,11 +15,11 @@ constexpr const char* SQL_BUSCAR_PRODUCTOS =
     "ORDER BY ventas DESC, nombre LIMIT 20";
 
 // One page of the administration search: id, name, price, category name of
-// the matching products after a given id, at most a given count. A product
+// the matching products from a given id on, at most a given count. A product
 // whose category does not exist is left out by the join.
 constexpr const char* SQL_BUSCAR_PRODUCTOS_ADMIN =
     "SELECT p.id, p.nombre, p.precio, c.nombre FROM productos p JOIN categorias c ON p.categoria_id = c.id"
-    " WHERE LOWER(p.nombre) LIKE LOWER(?) AND p.id > ? ORDER BY p.id LIMIT ?";
+    " WHERE LOWER(p.nombre) LIKE LOWER(?) AND p.id >= ? ORDER BY p.id LIMIT ?";
 
 // The same searches through the index; the first parameter is
 // consulta_trigramas(texto) or consulta_trigramas_raros, the pattern comes
@@ -36,7 +36,7 @@ constexpr const char* SQL_BUSCAR_PRODUCTOS_INDICE =
 constexpr const char* SQL_BUSCAR_PRODUCTOS_ADMIN_INDICE =
     "SELECT p.id, p.nombre, p.precio, c.nombre FROM indice_nombres i CROSS JOIN productos p ON p.id = i.rowid"
     " JOIN categorias c ON p.categoria_id = c.id"
-    " WHERE indice_nombres MATCH ? AND i.rowid > ? AND LOWER(p.nombre) LIKE LOWER(?) ORDER BY i.rowid LIMIT ?";
+    " WHERE indice_nombres MATCH ? AND i.rowid >= ? AND LOWER(p.nombre) LIKE LOWER(?) ORDER BY i.rowid LIMIT ?";
 
 // "%{texto}%". "%" and "_" typed keep their LIKE meaning.
 std::string patron_busqueda(const std::string& texto);
@@ -56,5 +56,5 @@ std::string consulta_trigramas_raros(Conexion& c, const std::string& texto);
 // opened throws ErrorBD; a failure while reading prints "{prefijo}{error}"
 // and comes back as ok=false with no rows.
 Resultado buscar_productos_pedido(const std::string& db_path, const std::string& texto, std::string_view prefijo);
-Resultado buscar_productos_admin(const std::string& db_path, const std::string& texto, long long despues_de,
+Resultado buscar_productos_admin(const std::string& db_path, const std::string& texto, long long desde,
                                  int cuantas, std::string_view prefijo);

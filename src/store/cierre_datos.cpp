@@ -4,6 +4,8 @@
 
 #include <cmath>
 
+#include "core/centavos.h"
+#include "core/dinero.h"
 #include "store/reporte_ventas_datos.h"
 #include "store/sql_cierre.h"
 
@@ -12,6 +14,32 @@ namespace {
 constexpr unsigned char BYTE_MAXIMO = 0xFF;
 // A payment's day is the first ten characters of its text.
 constexpr long long LARGO_DIA = 10;
+
+// Amounts added in whole cents, exactly, while they can be counted in
+// cents; past that (amounts near the largest number) as plain numbers, which
+// may reach infinity.
+class Suma {
+public:
+    void sumar(double monto)
+    {
+        const std::optional<long long> c = exacta_ ? centavos_de(monto) : std::nullopt;
+        long long suma = 0;
+        if (c && !__builtin_add_overflow(centavos_, *c, &suma)) {
+            centavos_ = suma;
+            return;
+        }
+        if (exacta_) aproximada_ = static_cast<double>(centavos_) / 100.0;
+        exacta_ = false;
+        aproximada_ += monto;
+    }
+
+    double valor() const { return exacta_ ? static_cast<double>(centavos_) / 100.0 : aproximada_; }
+
+private:
+    bool exacta_ = true;
+    long long centavos_ = 0;
+    double aproximada_ = 0.0;
+};
 
 Filas ejecutar_de_nuevo(Sentencia& s, const Parametros& params)
 {
@@ -59,10 +87,21 @@ DatosDia obtener_datos_dia(const Rutas& rutas, const std::string& fecha)
 {
     auto c = conectar(rutas);
     const Parametros rango{fecha, fin_de_prefijo(fecha)};
+    // Each payment as the order screen and the ticket showed it, so that the
+    // Efectivo line is what the cash count adds up.
+    std::vector<std::pair<std::string, Suma>> metodos;
+    Suma total;
+    for (const Fila& f : c->ejecutar(SQL_DESGLOSE_DIA, rango)) {
+        const std::string metodo = texto(f.at(0));
+        if (metodos.empty() || metodos.back().first != metodo) metodos.emplace_back(metodo, Suma{});
+        if (es_nulo(f.at(1))) continue;  // as SUM skips it
+        const double monto = como_se_muestra(real(f.at(1)));
+        metodos.back().second.sumar(monto);
+        total.sumar(monto);
+    }
     DatosDia datos;
-    datos.total = real(c->ejecutar(SQL_TOTAL_DIA, rango).at(0).at(0));
-    for (const Fila& f : c->ejecutar(SQL_DESGLOSE_DIA, rango))
-        datos.desglose.emplace_back(texto(f.at(0)), real(f.at(1)));
+    datos.total = total.valor();
+    for (const auto& [metodo, suma] : metodos) datos.desglose.emplace_back(metodo, suma.valor());
     return datos;
 }
 

@@ -10,13 +10,14 @@ inline constexpr const char* PRODUCTOS_CATEGORIA_PEDIDO = "SELECT nombre, precio
 
 inline constexpr const char* CATEGORIAS = "SELECT id, nombre FROM categorias ORDER BY id";
 
-// One page of the product list: id, name, price, category name
-// of the products after a given id, by ascending id, at most a given count.
-// The last two parameters are that id and that count. A product whose
-// category does not exist is left out by the join.
+// One page of the product list: id, name, price, category name of the
+// products from a given id on, by ascending id, at most a given count. The
+// last two parameters are that id and that count; any id counts, zero and
+// negative ones too. A product whose category does not exist is left out by
+// the join.
 inline constexpr const char* PRODUCTOS_DE_CATEGORIA =
     "SELECT p.id, p.nombre, p.precio, c.nombre FROM productos p JOIN categorias c ON p.categoria_id = c.id"
-    " WHERE p.categoria_id = ? AND p.id > ? ORDER BY p.id LIMIT ?";
+    " WHERE p.categoria_id = ? AND p.id >= ? ORDER BY p.id LIMIT ?";
 
 // Products are addressed by name: every row with that name changes.
 inline constexpr const char* RENOMBRAR_PRODUCTO = "UPDATE productos SET nombre = ? WHERE nombre = ?";

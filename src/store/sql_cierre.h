@@ -10,8 +10,9 @@
 // index on pagos(fecha) reaches them directly however long the history is.
 inline constexpr const char* SQL_TOTAL_DIA =
     "SELECT COALESCE(SUM(monto), 0) FROM pagos WHERE fecha >= ?1 AND fecha < ?2";
+// Every payment, not a SUM: each is added as it was shown when it was paid.
 inline constexpr const char* SQL_DESGLOSE_DIA =
-    "SELECT tipo, SUM(monto) FROM pagos WHERE fecha >= ?1 AND fecha < ?2 GROUP BY tipo ORDER BY tipo";
+    "SELECT tipo, monto FROM pagos WHERE fecha >= ?1 AND fecha < ?2 ORDER BY tipo";
 
 // The day (first ten characters) of the first payment at or after ?1 (or
 // strictly after it) and before ?2: one seek in the index.

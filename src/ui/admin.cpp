@@ -60,7 +60,7 @@ AdminWindow::AdminWindow(Entorno& entorno, std::string cuenta, QWidget* parent)
     capa->setSpacing(0);
     construir_sidebar();
     construir_contenido();
-    capa->addWidget(sidebar);
+    capa->addWidget(desplazar_sidebar());
     capa->addWidget(content_frame, 1);
     limpiar_seleccion();
     cargar_categorias();
@@ -80,7 +80,7 @@ void AdminWindow::construir_sidebar()
 {
     sidebar = new QFrame(this);
     sidebar->setObjectName("sidebar");
-    sidebar->setFixedWidth(ANCHO_SIDEBAR);
+    sidebar->setMinimumWidth(ANCHO_SIDEBAR - 2 * 20);
     sidebar->setStyleSheet(QString("QFrame#sidebar { background-color: %1; border: none; }").arg(COLOR_FONDO_FILA));
     capa_sidebar_ = new QVBoxLayout(sidebar);
     capa_sidebar_->setContentsMargins(0, 0, 0, 0);
@@ -118,12 +118,37 @@ void AdminWindow::construir_sidebar()
     capa_sidebar_->addSpacing(20);
     capa_sidebar_->addWidget(btn_cierre, 0, Qt::AlignHCenter);
     capa_sidebar_->addSpacing(20);
-    QPushButton* mas_opciones = crear_boton_sidebar("⚙️ Más opciones", {});
-    mas_opciones->setMenu(new QMenu(mas_opciones));
-    agregar_ventas_periodo(*mas_opciones->menu(), entorno_, this);
-    crear_boton_sidebar("👥 Cuentas", [this] { abrir_cuentas(); });
-    crear_boton_sidebar("🧮 Arqueo de Caja", [this] { abrir_arqueo_caja(); });
+    construir_mas_opciones();
     capa_sidebar_->addStretch();
+}
+
+// Functions beyond the catalogue go in one menu, so the sidebar keeps the
+// height of a 768-line screen whatever is added.
+void AdminWindow::construir_mas_opciones()
+{
+    menu_opciones = new QMenu(this);
+    menu_opciones->setObjectName("menu_opciones");
+    menu_opciones->addAction("👥 Cuentas", this, [this] { atender(this, [this] { abrir_cuentas(); }); });
+    menu_opciones->addAction("🧮 Arqueo de Caja", this, [this] { atender(this, [this] { abrir_arqueo_caja(); }); });
+    agregar_ventas_periodo(*menu_opciones, entorno_, this);
+    btn_mas_opciones = crear_boton_sidebar("⚙️ Más opciones", {});
+    btn_mas_opciones->setObjectName("btn_mas_opciones");
+    connect(btn_mas_opciones, &QPushButton::clicked, this,
+            [this] { menu_opciones->popup(btn_mas_opciones->mapToGlobal(QPoint(0, btn_mas_opciones->height()))); });
+}
+
+// On a screen too short for every button the sidebar scrolls instead of
+// raising the window's minimum height.
+QScrollArea* AdminWindow::desplazar_sidebar()
+{
+    auto* marco = new QScrollArea(this);
+    marco->setObjectName("marco_sidebar");
+    marco->setFixedWidth(ANCHO_SIDEBAR);
+    marco->setFrameShape(QFrame::NoFrame);
+    marco->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    marco->setWidgetResizable(true);
+    marco->setWidget(sidebar);
+    return marco;
 }
 
 QPushButton* AdminWindow::crear_boton_sidebar(const QString& texto, const std::function<void()>& accion,
@@ -261,25 +286,28 @@ void AdminWindow::cargar_categorias()
 void AdminWindow::mostrar_productos_categoria(long long categoria_id)
 {
     mostrar_lista(
-        [this, categoria_id](long long despues_de, int cuantas) {
-            const Parametros params{categoria_id, despues_de, static_cast<long long>(cuantas)};
-            return consultar(sql_catalogo::PRODUCTOS_DE_CATEGORIA, params).filas;
+        [this, categoria_id](long long desde, int cuantas) {
+            return consultar(sql_catalogo::PRODUCTOS_DE_CATEGORIA, {categoria_id, desde, static_cast<long long>(cuantas)});
         },
         true);
     limpiar_seleccion();
 }
 
-void AdminWindow::mostrar_lista(const LeerPagina& leer, bool con_volver)
+void AdminWindow::mostrar_lista(const LectorLista& leer, bool con_volver)
 {
     // The first page is read in this handler: a file that cannot be opened
-    // leaves the view as it was. Later pages are read while scrolling,
-    // outside any handler: a failure is shown there, and the list ends at
-    // the rows it has.
-    modelo_->reemplazar(leer(0, FILAS_POR_PAGINA), [this, leer](long long despues_de, int cuantas) {
-        Filas filas;
-        atender(this, [&] { filas = leer(despues_de, cuantas); });
-        return filas;
-    });
+    // leaves the view as it was. A later page is read while scrolling: a
+    // failure is told, and the next scroll asks for that page again, so an
+    // incomplete list never passes for a whole one.
+    modelo_->reemplazar(leer(PRIMER_ID, FILAS_POR_PAGINA).filas,
+                        [this, leer](long long desde, int cuantas) -> std::optional<Filas> {
+                            Resultado r;
+                            atender(this, [&] { r = leer(desde, cuantas); });
+                            if (r.ok) return std::move(r.filas);
+                            entorno_.dialogos.error(this, "Error", "No se pudo leer el resto de la lista.\n"
+                                                                       "Se volverá a intentar al desplazarla.");
+                            return std::nullopt;
+                        });
     frame_seleccionado.reset();
     lista_->set_interactiva(con_volver);
     lista_->scrollToTop();
@@ -315,9 +343,8 @@ void AdminWindow::buscar_productos_admin(const QString& texto)
         return;
     }
     mostrar_lista(
-        [this, buscado = buscado.toStdString()](long long despues_de, int cuantas) {
-            return ::buscar_productos_admin(entorno_.rutas.DB_PATH, buscado, despues_de, cuantas, PREFIJO_DIAGNOSTICO)
-                .filas;
+        [this, buscado = buscado.toStdString()](long long desde, int cuantas) {
+            return ::buscar_productos_admin(entorno_.rutas.DB_PATH, buscado, desde, cuantas, PREFIJO_DIAGNOSTICO);
         },
         false);
 }

@@ -17,6 +17,7 @@
 class QFrame;
 class QLabel;
 class QLineEdit;
+class QMenu;
 class QPushButton;
 class QScrollArea;
 class QVBoxLayout;
@@ -88,6 +89,10 @@ public:
     QFrame* sidebar = nullptr;
     QPushButton* btn_editar_mapa = nullptr;
     QPushButton* btn_cierre = nullptr;
+    // "⚙️ Más opciones" and the menu it opens: every function beyond the
+    // catalogue has its entry there, not in the sidebar.
+    QPushButton* btn_mas_opciones = nullptr;
+    QMenu* menu_opciones = nullptr;
     QWidget* content_frame = nullptr;
     QLineEdit* search_entry = nullptr;
     QWidget* dynamic_frame = nullptr;
@@ -100,10 +105,15 @@ protected:
 
 private:
     void construir_sidebar();
+    void construir_mas_opciones();
+    QScrollArea* desplazar_sidebar();
     void construir_contenido();
     void construir_area_productos();
     // Shows the rows that `leer` reads, every page a statement of its own.
-    void mostrar_lista(const LeerPagina& leer, bool con_volver);
+    // Reads the rows from the product id `desde` on, at most `cuantas`, by
+    // ascending id, through the window's query routine.
+    using LectorLista = std::function<Resultado(long long desde, int cuantas)>;
+    void mostrar_lista(const LectorLista& leer, bool con_volver);
     void limpiar_seleccion();
 
     // Runs a handler's work; a failure becomes an error box over `padre`

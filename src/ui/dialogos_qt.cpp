@@ -3,6 +3,7 @@
 #include <QDesktopServices>
 #include <QInputDialog>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QUrl>
 
@@ -18,6 +19,19 @@ QMessageBox::StandardButton mostrar(QWidget* padre, QMessageBox::Icon icono, con
     QMessageBox caja(icono, titulo, texto, botones, padre);
     caja.setTextFormat(Qt::PlainText);
     return static_cast<QMessageBox::StandardButton>(caja.exec());
+}
+
+std::optional<QString> pedir(QWidget* padre, const QString& titulo, const QString& etiqueta,
+                             QLineEdit::EchoMode eco)
+{
+    QInputDialog dialogo(padre);
+    dialogo.setWindowTitle(titulo);
+    // The label names its field, so it reads shortcuts as well as markup.
+    dialogo.setLabelText(sin_atajos(etiqueta));
+    dialogo.findChild<QLabel*>()->setTextFormat(Qt::PlainText);
+    dialogo.setTextEchoMode(eco);
+    if (dialogo.exec() != QDialog::Accepted) return std::nullopt;
+    return dialogo.textValue();
 }
 
 }  // namespace
@@ -46,13 +60,13 @@ bool DialogosQt::pregunta(QWidget* padre, const QString& titulo, const QString& 
 std::optional<QString> DialogosQt::pedir_texto(QWidget* padre, const QString& titulo,
                                                const QString& etiqueta)
 {
-    QInputDialog dialogo(padre);
-    dialogo.setWindowTitle(titulo);
-    // The label names its field, so it reads shortcuts as well as markup.
-    dialogo.setLabelText(sin_atajos(etiqueta));
-    dialogo.findChild<QLabel*>()->setTextFormat(Qt::PlainText);
-    if (dialogo.exec() != QDialog::Accepted) return std::nullopt;
-    return dialogo.textValue();
+    return pedir(padre, titulo, etiqueta, QLineEdit::Normal);
+}
+
+std::optional<QString> DialogosQt::pedir_contrasena(QWidget* padre, const QString& titulo,
+                                                    const QString& etiqueta)
+{
+    return pedir(padre, titulo, etiqueta, QLineEdit::Password);
 }
 
 bool AbridorQt::abrir(const std::string& ruta)

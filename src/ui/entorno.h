@@ -26,6 +26,9 @@ public:
     // The text typed, or nothing when the user cancelled.
     virtual std::optional<QString> pedir_texto(QWidget* padre, const QString& titulo,
                                                const QString& etiqueta) = 0;
+    // As pedir_texto, with every typed character hidden.
+    virtual std::optional<QString> pedir_contrasena(QWidget* padre, const QString& titulo,
+                                                    const QString& etiqueta) = 0;
 };
 
 // "Open this file in its default application". False when that failed.

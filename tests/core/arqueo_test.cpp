@@ -8,6 +8,7 @@
 
 #include "core/arqueo.h"
 #include "core/centavos.h"
+#include "core/renglones.h"
 #include "core/reporte_arqueo.h"
 
 namespace {
@@ -122,6 +123,37 @@ TEST(DisenoArqueo, Renglones)
                                    }));
     EXPECT_EQ(d.paginas[0].lineas, (std::vector<LineaColocada>{{50, 580, 550, 580}}));
     EXPECT_EQ(nombre_archivo_arqueo("2026-03-14", 12), "arqueo_2026-03-14_12.pdf");
+}
+
+// Every word of a long reason or note is printed inside the page, and line
+// breaks and other control characters print as spaces.
+TEST(DisenoArqueo, TextoLibreLargoSeParteDentroDelMargen)
+{
+    std::string largo;
+    for (int i = 0; i < 60; ++i) largo += "palabra" + std::to_string(i) + (i % 7 == 6 ? "\n" : i % 5 == 4 ? "\t" : " ");
+    const std::string sin_espacios(400, 'W');
+    Arqueo a = ejemplo(0);
+    a.cuenta.movimientos = {{"10:00:00", TipoMovimiento::Entrada, 100, largo},
+                            {"10:05:00", TipoMovimiento::Entrada, 100, sin_espacios + "\x7f\r\xc2\x85" "fin"}};
+    a.nota = largo;
+    std::string impreso;
+    for (const PaginaDiseno& p : disenar_reporte_arqueo(a).paginas)
+        for (const TextoColocado& t : p.textos) {
+            if (t.alineacion == Alineacion::Izquierda)
+                EXPECT_LE(t.x + ancho_texto(t.texto, t.letra, t.tamano), 550) << t.texto;
+            for (char c : t.texto) EXPECT_GE(static_cast<unsigned char>(c), 0x20) << t.texto;
+            EXPECT_EQ(t.texto.find("\xc2\x85"), std::string::npos);
+            impreso += t.texto + "|";
+        }
+    for (int i = 0; i < 60; ++i) {
+        const std::string palabra = "palabra" + std::to_string(i);
+        EXPECT_TRUE(impreso.find(palabra + " ") != std::string::npos || impreso.find(palabra + "|") != std::string::npos)
+            << palabra;
+    }
+    std::string ws;
+    for (char c : impreso) if (c == 'W') ws += c;
+    EXPECT_EQ(ws.size(), 400u);
+    EXPECT_NE(impreso.find("fin"), std::string::npos);
 }
 
 // Movements run on over as many pages as they need; the totals never split

@@ -147,6 +147,10 @@ public:
     void error(QWidget*, const QString& t, const QString& x) override { anotar(t, x); }
     bool pregunta(QWidget*, const QString&, const QString&) override { return true; }
     std::optional<QString> pedir_texto(QWidget*, const QString&, const QString&) override { return std::nullopt; }
+    std::optional<QString> pedir_contrasena(QWidget*, const QString&, const QString&) override
+    {
+        return std::nullopt;
+    }
 
 private:
     void anotar(const QString& titulo, const QString& texto)

@@ -1,8 +1,24 @@
 #include "soporte/admin.h"
 
 #include <QApplication>
+#include <QMenu>
 #include <QScrollArea>
 #include <QTest>
+
+bool elegir_opcion(AdminWindow& ventana, const QString& texto)
+{
+    QApplication::processEvents();
+    QTest::mouseClick(ventana.btn_mas_opciones, Qt::LeftButton);
+    QMenu* menu = ventana.menu_opciones;
+    if (!menu->isVisible()) return false;
+    for (QAction* a : menu->actions())
+        if (a->text() == texto) {
+            QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(a).center());
+            return true;
+        }
+    menu->close();
+    return false;
+}
 
 AdminWindow& VentanaAdmin::abrir()
 {

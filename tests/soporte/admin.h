@@ -16,6 +16,10 @@
 #include "ui/admin/lista_productos.h"
 #include "ui/admin/ventana_emergente.h"
 
+// Opens "⚙️ Más opciones" and clicks the menu entry with this text; false
+// when the menu has no such entry.
+bool elegir_opcion(AdminWindow& ventana, const QString& texto);
+
 class VentanaAdmin : public BaseTemporal {
 protected:
     // Builds and shows the window; tests fill the database first when the

@@ -48,6 +48,11 @@ public:
     void error(QWidget*, const QString& titulo, const QString& texto) override;
     bool pregunta(QWidget*, const QString& titulo, const QString& texto) override;
     std::optional<QString> pedir_texto(QWidget*, const QString& titulo, const QString& etiqueta) override;
+    // Answered from the same queue as pedir_texto.
+    std::optional<QString> pedir_contrasena(QWidget* padre, const QString& titulo, const QString& etiqueta) override
+    {
+        return pedir_texto(padre, titulo, etiqueta);
+    }
 
     const Caja& ultima() const { return cajas.back(); }
 

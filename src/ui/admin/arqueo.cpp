@@ -1,8 +1,10 @@
 #include "ui/admin/arqueo.h"
 
 #include <exception>
+#include <iterator>
 #include <initializer_list>
 
+#include <QEvent>
 #include <QGridLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -118,6 +120,23 @@ PanelArqueo::PanelArqueo(QWidget* ventana, Entorno& entorno) : QWidget(ventana),
     connect(btn_registrar, &QPushButton::clicked, this, atender([this] { registrar(); }));
     connect(fondo_, &QLineEdit::returnPressed, btn_fondo_, &QPushButton::click);
     connect(contado_, &QLineEdit::returnPressed, btn_registrar, &QPushButton::click);
+    connect(nota_, &QLineEdit::returnPressed, btn_registrar, &QPushButton::click);
+
+    // Reading order, each field before its button; Tab passes through the
+    // table instead of walking its cells.
+    movimientos_->setTabKeyNavigation(false);
+    QWidget* orden[] = {fondo_, btn_fondo_, movimientos_, monto_, motivo_, btn_entrada,
+                        btn_salida, contado_, nota_, btn_registrar};
+    for (std::size_t i = 1; i < std::size(orden); ++i) QWidget::setTabOrder(orden[i - 1], orden[i]);
+    // Figures change from other terminals and at midnight: coming back to
+    // the pop-up reads them again.
+    ventana_->installEventFilter(this);
+}
+
+bool PanelArqueo::eventFilter(QObject* objeto, QEvent* evento)
+{
+    if (objeto == ventana_ && evento->type() == QEvent::WindowActivate) recargar();
+    return QWidget::eventFilter(objeto, evento);
 }
 
 bool PanelArqueo::intentar(const QString& que, const std::function<void()>& paso)
@@ -150,10 +169,15 @@ bool PanelArqueo::recargar()
     if (!leido) return false;
 
     dia_->setText("Día: " + qtexto(hoy));
-    fondo_->setText(estado.hay_fondo ? qtexto(texto_centavos(estado.cuenta.fondo)) : QString());
+    // A float being typed is not overwritten by a reload.
+    const QString fondo = estado.hay_fondo ? qtexto(texto_centavos(estado.cuenta.fondo)) : QString();
+    if (fondo_->text() == fondo_mostrado_ || estado.hay_arqueo) fondo_->setText(fondo);
+    fondo_mostrado_ = fondo;
     // The float is what the first count of the day was made against.
     fondo_->setReadOnly(estado.hay_arqueo);
     btn_fondo_->setEnabled(!estado.hay_arqueo);
+    if (!enfocado_) (estado.hay_arqueo ? contado_ : fondo_)->setFocus();
+    enfocado_ = true;
 
     const auto& lista = estado.cuenta.movimientos;
     movimientos_->setRowCount(static_cast<int>(lista.size()));
@@ -173,9 +197,13 @@ void PanelArqueo::guardar_fondo()
 {
     const std::optional<long long> fondo = leer(fondo_);
     if (!fondo) return;
+    // "1.000" typed for a thousand reads as one: the amount is shown first.
+    if (!entorno_.dialogos.pregunta(ventana_, "Confirmar", "¿Guardar el fondo inicial de " + dinero(*fondo) + "?"))
+        return;
     if (!intentar("No se pudo guardar el fondo inicial:",
                   [&] { guardar_fondo_inicial(entorno_.rutas, entorno_.reloj, *fondo); }))
         return;
+    fondo_mostrado_ = fondo_->text();  // kept: the reload shows it as stored
     recargar();
 }
 
@@ -183,6 +211,11 @@ void PanelArqueo::agregar_movimiento(TipoMovimiento tipo)
 {
     const std::optional<long long> monto = leer(monto_);
     if (!monto) return;
+    // A movement of nothing would only clutter the count.
+    if (*monto == 0) {
+        entorno_.dialogos.error(ventana_, "Error", "El monto debe ser mayor que cero.");
+        return;
+    }
     const QString motivo = motivo_->text().trimmed();
     if (motivo.isEmpty()) {
         entorno_.dialogos.error(ventana_, "Error", "Ingrese un motivo.");
@@ -205,6 +238,8 @@ void PanelArqueo::registrar()
 {
     const std::optional<long long> contado = leer(contado_);
     if (!contado) return;
+    // What the count is recorded against is what the pop-up shows now.
+    if (!recargar()) return;
     if (!entorno_.dialogos.pregunta(ventana_, "Confirmar",
                                     "¿Registrar el arqueo con " + dinero(*contado) + " contados?"))
         return;

@@ -26,6 +26,9 @@ public:
     // be read.
     bool recargar();
 
+protected:
+    bool eventFilter(QObject* objeto, QEvent* evento) override;
+
 private:
     void guardar_fondo();
     void agregar_movimiento(TipoMovimiento tipo);
@@ -48,4 +51,9 @@ private:
     QLabel* esperado_ = nullptr;
     QLineEdit* contado_ = nullptr;
     QLineEdit* nota_ = nullptr;
+    // The float as last read, to tell a field being typed in from one that
+    // only shows it.
+    QString fondo_mostrado_;
+    // The first reading puts the focus where the count starts.
+    bool enfocado_ = false;
 };

@@ -18,6 +18,7 @@
 #include "ui/entorno.h"
 #include "ui/admin/ventana_emergente.h"
 #include "ui/atrapar_errores.h"
+#include "ui/etiqueta_ajustada.h"
 #include "store/sql_cuentas.h"
 #include "ui/tema.h"
 
@@ -158,14 +159,34 @@ private:
         return nueva->text().trimmed().toStdString();
     }
 
-    // One statement, written only when `motivo` finds nothing against it
-    // under the write lock. False, after telling the user why, when it was
-    // refused or failed; the list shows the file as it is afterwards.
+    // The signed-in administrator's own password, asked before a change that
+    // could let someone in or lock someone out. False, after telling why,
+    // when it is not given or wrong.
+    bool confirmar_propia(QWidget* padre)
+    {
+        const std::optional<QString> dada = dialogos_.pedir_contrasena(
+            padre, "Confirme su contraseña", "Contraseña de " + cuenta_citada(ingresada_) + ":");
+        if (!dada) return false;
+        const Filas f = ventana_.consultar(sql_cuentas::LEER_CUENTA, {ingresada_}).filas;
+        if (!f.empty() && verificar_contrasena(texto(f[0].at(0)), dada->trimmed().toStdString())) return true;
+        dialogos_.error(padre, "Error", "Contraseña incorrecta. No se cambió nada.");
+        return false;
+    }
+
+    // One statement, written only when the signed-in account is still an
+    // administrator and `motivo` finds nothing against it, both under the
+    // write lock. False, after telling the user why, when it was refused or
+    // failed; the list shows the file as it is afterwards.
     bool escribir(QWidget* padre, Paso paso, const Motivo& motivo, const QString& si_falla)
     {
         std::optional<QString> rechazo;
         auto condicion = [&](Conexion& c) -> std::optional<std::string> {
-            rechazo = motivo(c);
+            // Removed or demoted from another terminal: this window may no
+            // longer change accounts.
+            if (rol_guardado(c, ingresada_) != std::optional<std::string>("admin"))
+                rechazo = "Su cuenta ya no es de administrador: no puede cambiar cuentas.";
+            else
+                rechazo = motivo(c);
             if (rechazo) return rechazo->toStdString();
             return std::nullopt;
         };
@@ -184,7 +205,12 @@ private:
         if (!cuenta) return;
         VentanaEmergente* ventana = abrir_emergente(ventana_.ventana, "Cambiar Contraseña", 350, 260);
         QVBoxLayout* capa = formulario(ventana);
-        rotulo(capa, "Nueva contraseña para:\n" + QString::fromStdString(cuenta->usuario));
+        // A long name wraps and, past a few lines, ends in "…": the pop-up
+        // keeps its size, with its fields and button in view.
+        auto* para = new EtiquetaAjustada("Nueva contraseña para:\n" + QString::fromStdString(cuenta->usuario));
+        para->setAlignment(Qt::AlignCenter);
+        para->limitar_renglones(3);
+        capa->addWidget(para);
         capa->addSpacing(10);
         QLineEdit* nueva = campo_contrasena(capa, "Nueva contraseña", "entry_contrasena");
         QLineEdit* repetida = campo_contrasena(capa, "Repetir contraseña", "entry_repetir");
@@ -194,7 +220,7 @@ private:
         const std::string usuario = cuenta->usuario;
         auto trabajo = [this, ventana, nueva, repetida, usuario] {
             const std::optional<std::string> clave = contrasena_aceptada(ventana, nueva, repetida);
-            if (!clave) return;
+            if (!clave || !confirmar_propia(ventana)) return;
             if (!escribir(ventana, {sql_cuentas::CAMBIAR_CONTRASENA, {hashear_contrasena(*clave), usuario}},
                           [&](Conexion& c) -> std::optional<QString> {
                               if (rol_guardado(c, usuario)) return std::nullopt;
@@ -233,6 +259,7 @@ private:
             }
             const std::optional<std::string> contrasena = contrasena_aceptada(ventana, clave, repetida);
             if (!contrasena) return;
+            if (rol->currentText() == "admin" && !confirmar_propia(ventana)) return;
             auto ocupado = [&](Conexion& c) -> std::optional<QString> {
                 if (!rol_guardado(c, *usuario)) return std::nullopt;
                 return QString("Ya existe una cuenta con ese nombre.");
@@ -259,6 +286,7 @@ private:
         }
         if (!dialogos_.pregunta(popup_, "Confirmar", "¿Eliminar la cuenta " + cuenta_citada(cuenta->usuario) + "?"))
             return;
+        if (!confirmar_propia(popup_)) return;
         auto conservar = [&](Conexion& c) -> std::optional<QString> {
             const std::optional<std::string> rol = rol_guardado(c, cuenta->usuario);
             if (!rol) return ya_no_existe(cuenta->usuario);

@@ -6,6 +6,8 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QScrollBar>
+#include <QWheelEvent>
 
 #include "core/dinero.h"
 
@@ -52,19 +54,33 @@ void ModeloProductos::reemplazar(Filas primera, LeerPagina siguientes)
     beginResetModel();
     leer_ = std::move(siguientes);
     hay_mas_ = static_cast<int>(primera.size()) == FILAS_POR_PAGINA;
+    en_pausa_ = false;
     filas_ = std::move(primera);
     fondos_.assign(filas_.size(), FondoFila::Marco);
     endResetModel();
 }
 
-bool ModeloProductos::canFetchMore(const QModelIndex& padre) const { return !padre.isValid() && hay_mas_; }
+bool ModeloProductos::canFetchMore(const QModelIndex& padre) const
+{
+    return !padre.isValid() && hay_mas_ && !en_pausa_;
+}
 
 void ModeloProductos::fetchMore(const QModelIndex& padre)
 {
     if (!canFetchMore(padre)) return;
     // The page goes on from the last id shown, not from a row count: rows
     // added or deleted meanwhile by another instance shift nothing.
-    Filas pagina = leer_(entero(filas_.back().at(0)), FILAS_POR_PAGINA);
+    const long long ultimo = entero(filas_.back().at(0));
+    if (ultimo == std::numeric_limits<long long>::max()) {
+        hay_mas_ = false;
+        return;
+    }
+    std::optional<Filas> leida = leer_(ultimo + 1, FILAS_POR_PAGINA);
+    if (!leida) {
+        en_pausa_ = true;
+        return;
+    }
+    Filas& pagina = *leida;
     hay_mas_ = static_cast<int>(pagina.size()) == FILAS_POR_PAGINA;
     if (pagina.empty()) return;
     const int primera = rowCount();
@@ -134,6 +150,7 @@ ListaProductos::ListaProductos(QWidget* padre) : QTableView(padre)
     verticalHeader()->setDefaultSectionSize(ALTO_FILA);
     setShowGrid(false);
     setWordWrap(false);
+    connect(verticalScrollBar(), &QScrollBar::actionTriggered, this, [this] { reanudar_lectura(); });
     // Rows are chosen by the press handler; the selection model only tells
     // assistive technology which row is the selected one.
     setSelectionMode(QAbstractItemView::NoSelection);
@@ -168,6 +185,20 @@ void ListaProductos::marcar_fila(int fila)
 {
     selectionModel()->select(model()->index(fila, 0),
                              QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+}
+
+void ListaProductos::reanudar_lectura()
+{
+    if (auto* modelo = qobject_cast<ModeloProductos*>(model())) modelo->reanudar();
+}
+
+void ListaProductos::wheelEvent(QWheelEvent* evento)
+{
+    reanudar_lectura();
+    QTableView::wheelEvent(evento);
+    // At the end already the value does not change; the wheel still asks.
+    if (verticalScrollBar()->value() == verticalScrollBar()->maximum() && model()->canFetchMore({}))
+        model()->fetchMore({});
 }
 
 void ListaProductos::mousePressEvent(QMouseEvent* evento)

@@ -8,6 +8,8 @@
 // been scrolled through.
 
 #include <functional>
+#include <limits>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -30,11 +32,15 @@ constexpr const char* COLOR_RESALTADO = "#1f538d";
 // fills the screen.
 constexpr int FILAS_POR_PAGINA = 50;
 
-// Reads the rows after the product id `despues_de`, at most `cuantas`, by
+// Reads the rows from the product id `desde` on, at most `cuantas`, by
 // ascending id: (id, name, price, category name). Each call is a statement
-// of its own, so no read is left open between pages; a failed read gives no
-// rows.
-using LeerPagina = std::function<Filas(long long despues_de, int cuantas)>;
+// of its own, so no read is left open between pages. Nothing when the read
+// failed, which the reader has told.
+using LeerPagina = std::function<std::optional<Filas>(long long desde, int cuantas)>;
+
+// The first page starts below every id: imported or hand-edited files may
+// hold ids of zero or below.
+constexpr long long PRIMER_ID = std::numeric_limits<long long>::min();
 
 class ModeloProductos : public QAbstractTableModel {
     Q_OBJECT
@@ -44,14 +50,16 @@ public:
 
     using QAbstractTableModel::QAbstractTableModel;
 
-    // Drops every row for the first page, read by the caller from id 0;
+    // Drops every row for the first page, read by the caller from PRIMER_ID;
     // later pages come from `siguientes` as the view asks for them
-    // (fetchMore).
+    // (fetchMore). A later page that cannot be read is asked for again only
+    // after `reanudar`, so that its failure is told once per attempt.
     void reemplazar(Filas primera, LeerPagina siguientes);
     std::string nombre(int i) const { return texto(filas_.at(i).at(1)); }
     double precio(int i) const { return real(filas_.at(i).at(2)); }
     FondoFila fondo(int i) const { return fondos_.at(i); }
     void poner_fondo(int i, FondoFila fondo);
+    void reanudar() { en_pausa_ = false; }
 
     int rowCount(const QModelIndex& padre = {}) const override;
     int columnCount(const QModelIndex& padre = {}) const override;
@@ -64,6 +72,7 @@ public:
 private:
     LeerPagina leer_;
     bool hay_mas_ = false;
+    bool en_pausa_ = false;
     Filas filas_;
     std::vector<FondoFila> fondos_;
 };
@@ -97,8 +106,13 @@ signals:
 
 protected:
     void mousePressEvent(QMouseEvent* evento) override;
+    // A scroll of the user's asks again for a page that could not be read;
+    // the list's own relayouts do not.
+    void wheelEvent(QWheelEvent* evento) override;
 
 private:
+    void reanudar_lectura();
+
     bool interactiva_ = false;
 };
 

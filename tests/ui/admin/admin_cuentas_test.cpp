@@ -13,6 +13,7 @@
 #include "core/contrasena.h"
 #include "core/reglas_cuenta.h"
 #include "app/inicio.h"
+#include "soporte/admin.h"
 #include "soporte/entorno.h"
 #include "ui/admin.h"
 #include "ui/admin/ventana_emergente.h"
@@ -72,13 +73,8 @@ protected:
 
     VentanaEmergente* abrir_cuentas()
     {
-        for (QPushButton* b : admin->sidebar->findChildren<QPushButton*>())
-            if (b->text() == "👥 Cuentas") {
-                pulsar(b);
-                return popup("Cuentas");
-            }
-        ADD_FAILURE() << "sin botón 👥 Cuentas";
-        return nullptr;
+        EXPECT_TRUE(elegir_opcion(*admin, "👥 Cuentas"));
+        return popup("Cuentas");
     }
 
     // Clicks the account's row in the list.
@@ -184,6 +180,7 @@ TEST_F(Cuentas, CambiarContrasenaReemplazaLaInicial)
     escribir(nueva, " Cafe-2026 ");
     escribir(repetida, "Cafe-2026");
     EXPECT_EQ(nueva->displayText(), "***********");
+    dialogos.textos = {"1234"};
     // Return anywhere in the pop-up saves, as the button does.
     const std::string salida = salida_de([&] { QTest::keyClick(repetida, Qt::Key_Return); });
 
@@ -200,6 +197,37 @@ TEST_F(Cuentas, CambiarContrasenaReemplazaLaInicial)
     EXPECT_EQ(ingresar("usuario", "1234"), "usuario");
 }
 
+// A name far wider than the pop-ups wraps inside them: every accounts
+// pop-up keeps its size, with its fields and buttons in view.
+TEST_F(Cuentas, NombreLargoNoAgrandaLasVentanas)
+{
+    const QString una_palabra = QString("W").repeated(400);
+    const QString frase = QString("Jamón y queso ").repeated(29).left(400);
+    for (const QString& nombre : {una_palabra, frase})
+        sql("INSERT INTO usuarios (usuario, contraseña, rol) VALUES (?, 'x', 'usuario')", {nombre.toStdString()});
+    abrir();
+    auto dentro = [](VentanaEmergente* p, const QSize& tamano) {
+        ASSERT_NE(p, nullptr);
+        QApplication::processEvents();
+        EXPECT_EQ(p->size(), tamano);
+        for (QWidget* w : p->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+            if (w->isVisible())
+                EXPECT_TRUE(p->rect().contains(w->geometry())) << w->metaObject()->className() << " "
+                                                               << w->objectName().toStdString();
+    };
+    VentanaEmergente* cuentas = abrir_cuentas();
+    dentro(cuentas, {440, 380});
+    for (const QString& nombre : {una_palabra, frase}) {
+        SCOPED_TRACE(nombre.left(20).toStdString());
+        elegir(cuentas, nombre);
+        pulsar(en<QPushButton>(cuentas, "btn_cambiar_contrasena"));
+        VentanaEmergente* p = popup("Cambiar Contraseña");
+        dentro(p, {350, 260});
+        if (p) p->close();
+        dentro(cuentas, {440, 380});
+    }
+}
+
 TEST_F(Cuentas, NuevaCuentaIngresaYAlEliminarlaYaNo)
 {
     abrir();
@@ -209,6 +237,7 @@ TEST_F(Cuentas, NuevaCuentaIngresaYAlEliminarlaYaNo)
     EXPECT_EQ(dialogos.ultima().texto, "Cuenta 'mozo' creada correctamente.");
     EXPECT_FALSE(p->isVisible());
     // Names are exact: a capital letter makes another account.
+    dialogos.textos = {"1234"};
     nueva_cuenta(cuentas, "Admin", "admin", "sala1", "sala1");
     EXPECT_EQ(dialogos.ultima().texto, "Cuenta 'Admin' creada correctamente.");
     EXPECT_EQ(listadas(cuentas), (QStringList{"admin admin", "usuario usuario", "mozo usuario", "Admin admin"}));
@@ -221,8 +250,9 @@ TEST_F(Cuentas, NuevaCuentaIngresaYAlEliminarlaYaNo)
     EXPECT_EQ(ingresar("Admin", "sala1"), "admin");
 
     dialogos.respuestas = {true};
+    dialogos.textos = {"1234"};
     eliminar(cuentas, "mozo");
-    EXPECT_EQ(dialogos.cajas.at(dialogos.cajas.size() - 2).texto, "¿Eliminar la cuenta 'mozo'?");
+    EXPECT_EQ(dialogos.cajas.at(dialogos.cajas.size() - 3).texto, "¿Eliminar la cuenta 'mozo'?");
     EXPECT_EQ(dialogos.ultima().titulo, "Éxito");
     EXPECT_EQ(dialogos.ultima().texto, "Cuenta 'mozo' eliminada correctamente.");
     EXPECT_EQ(listadas(cuentas), (QStringList{"admin admin", "usuario usuario", "Admin admin"}));
@@ -270,20 +300,59 @@ TEST_F(Cuentas, CadaRechazoLoDiceYNoCambiaNada)
              eliminar(c, "usuario");
          },
          Caja::Pregunta, "¿Eliminar la cuenta 'usuario'?"},
-        // Another terminal left jefa as the only admin after the list was read.
-        {"última admin bajo el bloqueo",
+        // Another terminal demoted the signed-in account after the list was
+        // read: checked under the write lock, whatever the change.
+        {"propia degradada bajo el bloqueo",
          [this](VentanaEmergente* c) {
              sql("UPDATE usuarios SET rol = 'usuario' WHERE usuario = 'admin'");
              dialogos.respuestas = {true};
+             dialogos.textos = {"1234"};
              eliminar(c, "jefa");
              sql("UPDATE usuarios SET rol = 'admin' WHERE usuario = 'admin'");
          },
-         Caja::Error, "No se puede eliminar 'jefa': es la última cuenta con rol admin."},
+         Caja::Error, "Su cuenta ya no es de administrador: no puede cambiar cuentas."},
+        {"propia degradada, alta de usuario",
+         [this](VentanaEmergente* c) {
+             sql("UPDATE usuarios SET rol = 'usuario' WHERE usuario = 'admin'");
+             nueva_cuenta(c, "mozo", "usuario", "abcd", "abcd");
+             sql("UPDATE usuarios SET rol = 'admin' WHERE usuario = 'admin'");
+         },
+         Caja::Error, "Su cuenta ya no es de administrador: no puede cambiar cuentas."},
+        {"clave propia errada al cambiar",
+         [this](VentanaEmergente* c) {
+             dialogos.textos = {"12345"};
+             cambiar_contrasena(c, "usuario", "abcd", "abcd");
+         },
+         Caja::Error, "Contraseña incorrecta. No se cambió nada."},
+        {"clave propia errada al dar de alta un admin",
+         [this](VentanaEmergente* c) {
+             dialogos.textos = {"abcd"};
+             nueva_cuenta(c, "jefe", "admin", "abcd", "abcd");
+         },
+         Caja::Error, "Contraseña incorrecta. No se cambió nada."},
+        {"clave propia errada al eliminar",
+         [this](VentanaEmergente* c) {
+             dialogos.respuestas = {true};
+             dialogos.textos = {" 123 4 "};
+             eliminar(c, "usuario");
+         },
+         Caja::Error, "Contraseña incorrecta. No se cambió nada."},
+        {"confirmación cancelada",
+         [this](VentanaEmergente* c) {
+             dialogos.textos = {std::nullopt};
+             cambiar_contrasena(c, "usuario", "abcd", "abcd");
+         },
+         Caja::Texto, "Contraseña de 'admin':"},
     };
     const Filas antes = usuarios();
     for (const Rechazo& r : rechazos) {
         dialogos.cajas.clear();
         r.accion(cuentas);
+        EXPECT_TRUE(dialogos.textos.empty()) << r.caso;
+        if (r.texto == "Contraseña incorrecta. No se cambió nada.") {
+            const Caja& pedida = dialogos.cajas.at(dialogos.cajas.size() - 2);
+            EXPECT_EQ(pedida.titulo, "Confirme su contraseña") << r.caso;
+        }
         ASSERT_FALSE(dialogos.cajas.empty()) << r.caso;
         EXPECT_EQ(dialogos.ultima().tipo, r.tipo) << r.caso;
         EXPECT_EQ(dialogos.ultima().texto, r.texto) << r.caso;
@@ -306,10 +375,13 @@ TEST_F(Cuentas, LaUltimaAdminNoSeEliminaAunqueNoSeaLaPropia)
     eliminar(cuentas, "jefa");
     EXPECT_EQ(dialogos.ultima().texto, "No se puede eliminar 'jefa': es la última cuenta con rol admin.");
     EXPECT_EQ(usuarios(), antes);
-    // A role that is not exactly "admin" is any other account.
+    // The signed-in account is gone: nothing more is changed from here,
+    // whatever password is given.
     dialogos.respuestas = {true};
+    dialogos.textos = {"1234"};
     eliminar(cuentas, "capataz");
-    EXPECT_EQ(dialogos.ultima().texto, "Cuenta 'capataz' eliminada correctamente.");
+    EXPECT_EQ(dialogos.ultima().texto, "Contraseña incorrecta. No se cambió nada.");
+    EXPECT_EQ(usuarios(), antes);
 }
 
 TEST_F(Cuentas, CuentaBorradaEnOtraTerminal)
@@ -318,6 +390,7 @@ TEST_F(Cuentas, CuentaBorradaEnOtraTerminal)
     VentanaEmergente* cuentas = abrir_cuentas();
     ASSERT_NE(cuentas, nullptr);
     sql("DELETE FROM usuarios WHERE usuario = 'usuario'");
+    dialogos.textos = {"1234"};
     VentanaEmergente* p = cambiar_contrasena(cuentas, "usuario", "abcd", "abcd");
     EXPECT_EQ(dialogos.ultima().texto, "La cuenta 'usuario' ya no existe.");
     EXPECT_EQ(popup("Cambiar Contraseña"), p);
@@ -333,6 +406,7 @@ TEST_F(Cuentas, FallosDeLaBaseNoMuestranNiImprimenLaContrasena)
     const Filas antes = usuarios();
 
     sql("CREATE TRIGGER sin_cambios BEFORE UPDATE ON usuarios BEGIN SELECT RAISE(ABORT, 'cambios cerrados'); END");
+    dialogos.textos = {"1234"};
     std::string salida = salida_de([&] { cambiar_contrasena(cuentas, "usuario", "Secreta-77", "Secreta-77"); });
     EXPECT_EQ(salida, "Error de base de datos: cambios cerrados\n");
     EXPECT_EQ(dialogos.ultima().texto, "No se pudo cambiar la contraseña.\ncambios cerrados");
@@ -377,6 +451,7 @@ TEST_F(Cuentas, PrimerDiaDelDuenoDesdeElInicioDeSesion)
 
     VentanaEmergente* cuentas = abrir_cuentas();
     ASSERT_NE(cuentas, nullptr);
+    dialogos.textos = {"1234", "dueño-1"};
     cambiar_contrasena(cuentas, "admin", "dueño-1", "dueño-1");
     cambiar_contrasena(cuentas, "usuario", "sala-2", "sala-2");
     nueva_cuenta(cuentas, "mozo", "usuario", "mozo-3", "mozo-3");
@@ -392,6 +467,7 @@ TEST_F(Cuentas, PrimerDiaDelDuenoDesdeElInicioDeSesion)
     EXPECT_NE(qobject_cast<UsuarioWindow*>(turno.ventana_rol()), nullptr);
 
     dialogos.respuestas = {true};
+    dialogos.textos = {"dueño-1"};
     eliminar(cuentas, "mozo");
     EXPECT_EQ(ingresar("mozo", "mozo-3"), std::nullopt);
     EXPECT_EQ(ingresar("admin", "1234"), std::nullopt);

@@ -4,10 +4,12 @@
 #include <QApplication>
 #include <QGridLayout>
 #include <QLabel>
+#include <QMenu>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
 #include <QVBoxLayout>
+#include <QWheelEvent>
 
 #include "soporte/admin.h"
 #include "ui/tema.h"
@@ -59,8 +61,7 @@ TEST_F(VentanaAdmin, ConstruyeVentanaSidebarYContenido)
               (QStringList{"Gastronomía Bar", "🗺️ EDITAR MAPA", "➕ Nueva Categoría",
                            "✏️ Modificar Categoría", "🗑️ Eliminar Categoría", "--- Gestión de Productos ---",
                            "➕ Nuevo Producto", "✏️ Modificar Nombre", "💰 Modificar Precio",
-                           "🗑️ Eliminar Producto", "💰 CERRAR CAJA", "👥 Cuentas",
-                           "🧮 Arqueo de Caja"}));
+                           "🗑️ Eliminar Producto", "💰 CERRAR CAJA", "⚙️ Más opciones"}));
 
     EXPECT_EQ(v.btn_editar_mapa->objectName(), "btn_editar_mapa");
     EXPECT_EQ(v.btn_editar_mapa->styleSheet(), estilo_boton("#27ae60", "#1e8449"));
@@ -68,10 +69,9 @@ TEST_F(VentanaAdmin, ConstruyeVentanaSidebarYContenido)
     EXPECT_EQ(boton("🗑️ Eliminar Producto")->styleSheet(), estilo_boton("#c0392b", "#922b21"));
     EXPECT_EQ(boton("➕ Nuevo Producto")->styleSheet(), "");
     EXPECT_EQ(boton("➕ Nuevo Producto")->size(), QSize(200, 40));
-    EXPECT_EQ(boton("👥 Cuentas")->size(), QSize(200, 40));
-    EXPECT_LE(boton("👥 Cuentas")->geometry().bottom(), v.sidebar->height());
-    EXPECT_EQ(boton("🧮 Arqueo de Caja")->size(), QSize(200, 40));
-    EXPECT_LE(boton("🧮 Arqueo de Caja")->geometry().bottom(), v.sidebar->height());
+    EXPECT_EQ(v.btn_mas_opciones->size(), QSize(200, 40));
+    EXPECT_EQ(v.btn_mas_opciones->font(), boton("➕ Nuevo Producto")->font());
+    EXPECT_EQ(v.btn_mas_opciones->styleSheet(), "");
     EXPECT_EQ(v.btn_cierre->objectName(), "btn_cierre");
     EXPECT_EQ(v.btn_cierre->styleSheet(), estilo_boton("#2c3e50", "#34495e"));
 
@@ -80,6 +80,37 @@ TEST_F(VentanaAdmin, ConstruyeVentanaSidebarYContenido)
     EXPECT_EQ(v.title_label->text(), "CATEGORÍAS");
     EXPECT_TRUE(en_rejilla());
     EXPECT_FALSE(v.producto_seleccionado);
+}
+
+TEST_F(VentanaAdmin, MasOpcionesAbreElMenuDeLasFuncionesAjenasAlCatalogo)
+{
+    AdminWindow& v = abrir();
+    pulsar(v.btn_mas_opciones);
+    ASSERT_TRUE(v.menu_opciones->isVisible());
+    QStringList entradas;
+    for (QAction* a : v.menu_opciones->actions()) entradas << a->text();
+    EXPECT_EQ(entradas, (QStringList{"👥 Cuentas", "🧮 Arqueo de Caja", "📊 Ventas por período"}));
+    v.menu_opciones->close();
+}
+
+// A 1366 × 768 or 1024 × 768 screen less its task bar and title bar.
+TEST_F(VentanaAdmin, CabeEnUnaPantallaPequenaConCadaBotonAlAlcance)
+{
+    AdminWindow& v = abrir();
+    v.resize(1024, 600);
+    QApplication::processEvents();
+    EXPECT_EQ(v.size(), QSize(1024, 600));
+    auto* marco = v.findChild<QScrollArea*>("marco_sidebar");
+    ASSERT_NE(marco, nullptr);
+    for (QPushButton* b : v.sidebar->findChildren<QPushButton*>()) {
+        marco->ensureWidgetVisible(b, 0, 0);
+        QApplication::processEvents();
+        const QRect en_ventana(b->mapTo(&v, QPoint(0, 0)), b->size());
+        EXPECT_TRUE(v.rect().contains(en_ventana)) << b->text().toStdString();
+        EXPECT_TRUE(QRect(QPoint(0, 0), marco->viewport()->size()).contains(
+            QRect(b->mapTo(marco->viewport(), QPoint(0, 0)), b->size())))
+            << b->text().toStdString();
+    }
 }
 
 TEST_F(VentanaAdmin, RejillaDeTresColumnasPorIdAscendente)
@@ -283,6 +314,53 @@ TEST_F(VentanaAdmin, CatalogoMayorQueLaVentanaSeDesplaza)
     EXPECT_GT(lista()->verticalScrollBar()->maximum(), 0);
     desplazar_hasta_el_final(lista());
     EXPECT_EQ(modelo()->rowCount(), 60);
+}
+
+// Imported or hand-edited files hold ids of zero and below.
+TEST_F(VentanaAdmin, ProductosDeIdCeroONegativoSeListanComoLosDemas)
+{
+    const long long c = categoria("Varios");
+    sql("INSERT INTO productos (id, nombre, precio, categoria_id) VALUES (-9223372036854775807 - 1, 'Mínimo', 1, ?),"
+        " (-5, 'Negativo', 1, ?), (0, 'Cero', 1, ?), (3, 'Tres', 1, ?)",
+        {c, c, c, c});
+    abrir();
+    const Nombres esperados{"Mínimo", "Negativo", "Cero", "Tres"};
+    pulsar_categoria("Varios");
+    EXPECT_EQ(nombres_lista(), esperados) << "lista de la categoría";
+    buscar("e");
+    EXPECT_EQ(nombres_lista(), (Nombres{"Negativo", "Cero", "Tres"})) << "búsqueda";
+}
+
+// A page that cannot be read while scrolling is told, once, and asked for
+// again at the next scroll: the list never ends early without a word.
+TEST_F(VentanaAdmin, PaginaQueNoSePuedeLeerSeAvisaYSeReintentaAlDesplazar)
+{
+    const long long c = categoria("Varios");
+    for (const std::string& n : productos_numerados(0, 2 * FILAS_POR_PAGINA + 3)) producto(n, 1, c);
+    abrir();
+    pulsar_categoria("Varios");
+    QApplication::processEvents();
+    ASSERT_EQ(modelo()->rowCount(), FILAS_POR_PAGINA);
+
+    sql("ALTER TABLE productos RENAME TO productos_aparte");
+    QScrollBar* barra = lista()->verticalScrollBar();
+    barra->setValue(barra->maximum());
+    QApplication::processEvents();
+    lista()->resize(lista()->width(), lista()->height() + 1);
+    QApplication::processEvents();
+    EXPECT_EQ(modelo()->rowCount(), FILAS_POR_PAGINA);
+    ASSERT_EQ(dialogos.cajas.size(), 1u);
+    EXPECT_EQ(dialogos.ultima().titulo, "Error");
+
+    sql("ALTER TABLE productos_aparte RENAME TO productos");
+    QWheelEvent rueda(QPointF(10, 10), lista()->viewport()->mapToGlobal(QPointF(10, 10)), {}, QPoint(0, -120),
+                      Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(lista()->viewport(), &rueda);
+    QApplication::processEvents();
+    EXPECT_GT(modelo()->rowCount(), FILAS_POR_PAGINA);
+    desplazar_hasta_el_final(lista());
+    EXPECT_EQ(nombres_lista(), productos_numerados(0, 2 * FILAS_POR_PAGINA + 3));
+    EXPECT_EQ(dialogos.cajas.size(), 1u);
 }
 
 // A long list is read a page at a time as it is scrolled, by the last id

@@ -3,15 +3,18 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <set>
 
 #include <QAccessible>
+#include <QApplication>
 #include <QLabel>
 #include <QTableWidget>
 #include <QTest>
@@ -35,7 +38,7 @@ protected:
     VentanaEmergente* abrir_arqueo()
     {
         if (!ventana) abrir();
-        pulsar("🧮 Arqueo de Caja");
+        EXPECT_TRUE(elegir_opcion(*ventana, "🧮 Arqueo de Caja"));
         return popup("Arqueo de Caja");
     }
 
@@ -104,6 +107,7 @@ TEST_F(ArqueoCaja, FondoSalidaConteoYRecuento)
     EXPECT_EQ(etiqueta(p, "etiqueta_esperado"), "Esperado en caja: $120.50");
 
     escribir(p, "Fondo inicial", "50");
+    dialogos.respuestas = {true};
     pulsar_en(p, "Guardar Fondo");
     EXPECT_EQ(campo(p, "Fondo inicial")->text(), "50.00");
     EXPECT_EQ(etiqueta(p, "etiqueta_esperado"), "Esperado en caja: $170.50");
@@ -180,6 +184,8 @@ TEST_F(ArqueoCaja, RechazosNoCambianNada)
         {"Fondo inicial", "1e999", "", "Guardar Fondo", "El monto es demasiado grande."},
         {"Monto", "inf", "Cambio", "Agregar Entrada", "El monto debe ser numérico."},
         {"Monto", "-1", "Cambio", "Agregar Salida", "El monto no puede ser negativo."},
+        {"Monto", "0", "Cambio", "Agregar Entrada", "El monto debe ser mayor que cero."},
+        {"Monto", "0.00", "Cambio", "Agregar Salida", "El monto debe ser mayor que cero."},
         {"Monto", "5", "   ", "Agregar Salida", "Ingrese un motivo."},
         {"Contado", "", "", "Registrar Arqueo", "Ingrese un monto."},
         {"Contado", "1.005", "", "Registrar Arqueo", "El monto no puede tener más de dos decimales."},
@@ -211,6 +217,98 @@ TEST_F(ArqueoCaja, RechazosNoCambianNada)
     EXPECT_EQ(dialogos.ultima().tipo, Caja::Pregunta);
     EXPECT_EQ(instantanea(rutas.BASE_DIR), antes);
     EXPECT_TRUE(abridor.abiertos.empty());
+}
+
+// "1.000" typed for a thousand reads as one peso: it is shown before it is
+// kept.
+TEST_F(ArqueoCaja, ElFondoSeConfirmaConSuMonto)
+{
+    VentanaEmergente* p = abrir_arqueo();
+    ASSERT_NE(p, nullptr);
+    escribir(p, "Fondo inicial", "1.000");
+    dialogos.respuestas = {false};
+    pulsar_en(p, "Guardar Fondo");
+    EXPECT_EQ(dialogos.ultima().tipo, Caja::Pregunta);
+    EXPECT_EQ(dialogos.ultima().titulo, "Confirmar");
+    EXPECT_EQ(dialogos.ultima().texto, "¿Guardar el fondo inicial de $1.00?");
+    EXPECT_TRUE(sql("SELECT * FROM fondos_caja").empty());
+
+    escribir(p, "Fondo inicial", "1000");
+    dialogos.respuestas = {true};
+    pulsar_en(p, "Guardar Fondo");
+    EXPECT_EQ(dialogos.ultima().texto, "¿Guardar el fondo inicial de $1000.00?");
+    EXPECT_EQ(sql("SELECT monto_centavos FROM fondos_caja"), (Filas{{100000LL}}));
+}
+
+// A whole count without the mouse: the focus starts on the float, Tab goes
+// field, its button, next field, and Return presses the field's button.
+TEST_F(ArqueoCaja, SoloConElTeclado)
+{
+    VentanaEmergente* p = abrir_arqueo();
+    ASSERT_NE(p, nullptr);
+    QTest::qWait(150);
+    auto foco = [p] { return p->focusWidget() ? p->focusWidget()->objectName() : QString(); };
+    auto tecla = [p](Qt::Key k) { QTest::keyClick(p->focusWidget(), k); };
+    EXPECT_EQ(foco(), "entry_fondo");
+
+    QTest::keyClicks(p->focusWidget(), "50");
+    dialogos.respuestas = {true};
+    tecla(Qt::Key_Return);
+    EXPECT_EQ(dialogos.ultima().texto, "¿Guardar el fondo inicial de $50.00?");
+
+    const QStringList orden{"btn_guardar_fondo", "tabla_movimientos", "entry_monto", "entry_motivo", "btn_entrada",
+                            "btn_salida", "entry_contado", "entry_nota", "btn_registrar_arqueo", "entry_fondo"};
+    for (const QString& siguiente : orden) {
+        tecla(Qt::Key_Tab);
+        EXPECT_EQ(foco(), siguiente);
+    }
+    for (int i = 0; i < 3; ++i) tecla(Qt::Key_Tab);
+    QTest::keyClicks(p->focusWidget(), "5");
+    tecla(Qt::Key_Tab);
+    QTest::keyClicks(p->focusWidget(), "Cambio");
+    tecla(Qt::Key_Tab);
+    dialogos.respuestas = {true};
+    tecla(Qt::Key_Space);
+    EXPECT_EQ(dialogos.ultima().texto, "¿Registrar la entrada de $5.00?");
+    for (int i = 0; i < 2; ++i) tecla(Qt::Key_Tab);
+    QTest::keyClicks(p->focusWidget(), "55");
+    tecla(Qt::Key_Tab);
+    QTest::keyClicks(p->focusWidget(), "Sin novedad");
+    dialogos.respuestas = {true};
+    tecla(Qt::Key_Return);
+    EXPECT_EQ(arqueos(), (Filas{{1LL, std::string("2026-03-14"), std::string("21:05:09"), 5500LL, 5500LL, 0LL,
+                                 std::string("Sin novedad")}}));
+
+    // Once the float is fixed the count starts at "Contado".
+    p->close();
+    p = abrir_arqueo();
+    ASSERT_NE(p, nullptr);
+    EXPECT_EQ(p->focusWidget()->objectName(), "entry_contado");
+}
+
+// Sales of other terminals, and midnight, reach a pop-up left open.
+TEST_F(ArqueoCaja, LasCifrasSeLeenDeNuevoAlVolverYAntesDeRegistrar)
+{
+    VentanaEmergente* p = abrir_arqueo();
+    ASSERT_NE(p, nullptr);
+    auto volver = [p] {
+        QEvent activar(QEvent::WindowActivate);
+        QApplication::sendEvent(p, &activar);
+    };
+    pagar("Efectivo", 10.0, "2026-03-14 21:10:00");
+    volver();
+    EXPECT_EQ(etiqueta(p, "etiqueta_ventas"), "Ventas en efectivo: $10.00");
+
+    pagar("Efectivo", 5.0, "2026-03-14 21:20:00");
+    escribir(p, "Contado", "15");
+    dialogos.respuestas = {false};
+    pulsar_en(p, "Registrar Arqueo");
+    EXPECT_EQ(etiqueta(p, "etiqueta_esperado"), "Esperado en caja: $15.00");
+
+    reloj.fijar("2026-03-15 00:00:05");
+    volver();
+    EXPECT_EQ(etiqueta(p, "etiqueta_dia"), "Día: 2026-03-15");
+    EXPECT_EQ(etiqueta(p, "etiqueta_ventas"), "Ventas en efectivo: $0.00");
 }
 
 TEST_F(ArqueoCaja, ElFondoQuedaFijoTrasElPrimerArqueo)
@@ -260,13 +358,42 @@ TEST_F(ArqueoCaja, DocumentoQueNoSePuedeEscribirNoDejaArqueo)
     EXPECT_TRUE(fs::is_regular_file(documento(1)));
 }
 
+// A disk that fills up while the document is written leaves no file under
+// the count's name: the number the next count takes has only its document.
+TEST_F(ArqueoCaja, DiscoLlenoNoDejaDocumentoAMedias)
+{
+    std::string nota;
+    for (int i = 0; nota.size() < 200'000; ++i) nota += "renglon" + std::to_string(i) + " ";
+    sql("SELECT 1");  // the schema exists before the limit
+    const int estado = en_proceso_hijo([&] {
+        std::signal(SIGXFSZ, SIG_IGN);
+        rlimit tope{};
+        ::getrlimit(RLIMIT_FSIZE, &tope);
+        tope.rlim_cur = 64 * 1024;
+        ::setrlimit(RLIMIT_FSIZE, &tope);
+        try {
+            registrar_arqueo(rutas, reloj, 100, nota);
+        } catch (const std::exception&) {
+            ::_exit(0);
+        }
+        ::_exit(3);
+    });
+    ASSERT_TRUE(WIFEXITED(estado) && WEXITSTATUS(estado) == 0) << estado;
+    EXPECT_TRUE(arqueos().empty());
+    EXPECT_TRUE(fs::is_empty(rutas.CIERRE_DIR)) << fs::directory_iterator(rutas.CIERRE_DIR)->path();
+
+    const ArqueoGuardado otro = registrar_arqueo(rutas, reloj, 200, "");
+    EXPECT_EQ(otro.arqueo.numero, 1);
+    EXPECT_EQ(leer_pdf(documento(1)).paginas.size(), 1u);
+}
+
 TEST_F(ArqueoCaja, BaseQueNoSePuedeAbrirLoDiceYNoAbre)
 {
     abrir();
     const std::string archivo = rutas.BASE_DIR + "/archivo";
     std::ofstream(archivo) << "x";
     entorno.rutas = Rutas::desde_base(archivo);
-    pulsar("🧮 Arqueo de Caja");
+    EXPECT_TRUE(elegir_opcion(*ventana, "🧮 Arqueo de Caja"));
     EXPECT_EQ(popup("Arqueo de Caja"), nullptr);
     ASSERT_EQ(dialogos.cajas.size(), 1u);
     EXPECT_EQ(dialogos.ultima().titulo, "Error");

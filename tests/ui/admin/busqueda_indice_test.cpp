@@ -80,19 +80,19 @@ void llenar(Conexion& c, Fuente& f)
     t.confirmar();
 }
 
-// Every page of the administration search after `despues_de`, as the list
+// Every page of the administration search from `desde` on, as the list
 // reads them.
-Filas paginas_admin(const std::string& ruta, const std::string& texto, long long despues_de, int cuantas, bool indice)
+Filas paginas_admin(const std::string& ruta, const std::string& texto, long long desde, int cuantas, bool indice)
 {
     const long long limite = cuantas;
     Filas todas;
     for (;;) {
-        const Filas pagina = indice ? buscar_productos_admin(ruta, texto, despues_de, cuantas, "Error: ").filas
+        const Filas pagina = indice ? buscar_productos_admin(ruta, texto, desde, cuantas, "Error: ").filas
                                     : ejecutar_consulta(ruta, SQL_BUSCAR_PRODUCTOS_ADMIN,
-                                                        {patron_busqueda(texto), despues_de, limite}, "Error: ").filas;
+                                                        {patron_busqueda(texto), desde, limite}, "Error: ").filas;
         todas.insert(todas.end(), pagina.begin(), pagina.end());
         if (static_cast<int>(pagina.size()) < cuantas) return todas;
-        despues_de = entero(pagina.back().at(0));
+        desde = entero(pagina.back().at(0)) + 1;
     }
 }
 
@@ -114,9 +114,9 @@ TEST_F(BusquedaIndice, AmbasBusquedasDanLasFilasYElOrdenDeSusSentencias)
             ASSERT_EQ(c->ejecutar(SQL_BUSCAR_PRODUCTOS_INDICE, {consulta, patron[0]}), esperadas);
         }
         if (i % 4 == 0) {
-            const long long despues_de = f.entre(0, 5000);
-            ASSERT_EQ(paginas_admin(rutas.DB_PATH, texto, despues_de, FILAS_POR_PAGINA, true),
-                      paginas_admin(rutas.DB_PATH, texto, despues_de, FILAS_POR_PAGINA, false));
+            const long long desde = f.entre(0, 5000);
+            ASSERT_EQ(paginas_admin(rutas.DB_PATH, texto, desde, FILAS_POR_PAGINA, true),
+                      paginas_admin(rutas.DB_PATH, texto, desde, FILAS_POR_PAGINA, false));
         }
     }
     EXPECT_GT(servidos, 500);

@@ -31,9 +31,7 @@ protected:
     VentanaVentas* abrir_ventas()
     {
         abrir();
-        QMenu* menu = boton("⚙️ Más opciones")->menu();
-        for (QAction* a : menu->actions())
-            if (a->text() == "📊 Ventas por período") a->trigger();
+        EXPECT_TRUE(elegir_opcion(*ventana, "📊 Ventas por período"));
         auto* v = ventana->findChild<VentanaVentas*>();
         EXPECT_NE(v, nullptr);
         return v;
