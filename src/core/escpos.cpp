@@ -67,12 +67,12 @@ DocumentoImpresora::DocumentoImpresora(const PerfilImpresora& perfil) : perfil_(
 DocumentoImpresora& DocumentoImpresora::inicializar()
 {
     orden({ESC, '@'});
-    tamano_ = Tamano::normal;
+    tamano_ = TamanoImpresora::normal;
     tabla_elegida_ = false;
     return *this;
 }
 
-DocumentoImpresora& DocumentoImpresora::alinear(Alineacion alineacion)
+DocumentoImpresora& DocumentoImpresora::alinear(AlineacionImpresora alineacion)
 {
     orden({ESC, 'a', byte(static_cast<int>(alineacion))});
     return *this;
@@ -84,7 +84,7 @@ DocumentoImpresora& DocumentoImpresora::negrita(bool activa)
     return *this;
 }
 
-DocumentoImpresora& DocumentoImpresora::tamano(Tamano tamano)
+DocumentoImpresora& DocumentoImpresora::tamano(TamanoImpresora tamano)
 {
     orden({GS, '!', byte(static_cast<int>(tamano))});
     tamano_ = tamano;

@@ -29,19 +29,19 @@ struct PerfilImpresora {
     bool cajon = true;  // a cash drawer hangs from the printer
 };
 
-enum class Alineacion { izquierda = 0, centro = 1, derecha = 2 };
+enum class AlineacionImpresora { izquierda = 0, centro = 1, derecha = 2 };
 
 // The value of GS !: the high nibble widens, the low one heightens.
-enum class Tamano { normal = 0x00, doble_alto = 0x01, doble_ancho = 0x10, doble = 0x11 };
+enum class TamanoImpresora { normal = 0x00, doble_alto = 0x01, doble_ancho = 0x10, doble = 0x11 };
 
 class DocumentoImpresora {
 public:
     explicit DocumentoImpresora(const PerfilImpresora& perfil);
 
     DocumentoImpresora& inicializar();
-    DocumentoImpresora& alinear(Alineacion alineacion);
+    DocumentoImpresora& alinear(AlineacionImpresora alineacion);
     DocumentoImpresora& negrita(bool activa);
-    DocumentoImpresora& tamano(Tamano tamano);
+    DocumentoImpresora& tamano(TamanoImpresora tamano);
     // UTF-8 text wrapped at words into as many lines as it needs; a line
     // feed in it starts a new line and a word longer than a line is split.
     DocumentoImpresora& texto(std::string_view utf8);
@@ -67,7 +67,7 @@ private:
     void renglon(const std::string& codificado);
 
     PerfilImpresora perfil_;
-    Tamano tamano_ = Tamano::normal;
+    TamanoImpresora tamano_ = TamanoImpresora::normal;
     bool tabla_elegida_ = false;
     std::string bytes_;
 };

@@ -7,7 +7,8 @@ namespace {
 std::string regla(int columnas)
 {
     std::string r;
-    for (int c = 1; c <= columnas; ++c) r += c % 10 == 0 ? static_cast<char>('0' + c / 10 % 10) : c % 5 == 0 ? '+' : '-';
+    for (int c = 1; c <= columnas; ++c)
+        r += c % 10 == 0 ? static_cast<char>('0' + c / 10 % 10) : c % 5 == 0 ? '+' : '-';
     return r;
 }
 
@@ -16,8 +17,8 @@ std::string regla(int columnas)
 std::string codificar_prueba_impresora(const std::string& nombre_cafe, const PerfilImpresora& perfil)
 {
     DocumentoImpresora d(perfil);
-    d.inicializar().alinear(Alineacion::centro).negrita(true).texto(nombre_cafe).texto("Probar impresora");
-    d.negrita(false).alinear(Alineacion::izquierda);
+    d.inicializar().alinear(AlineacionImpresora::centro).negrita(true).texto(nombre_cafe).texto("Probar impresora");
+    d.negrita(false).alinear(AlineacionImpresora::izquierda);
     d.texto(regla(d.ancho()));
     d.texto("Columnas: " + std::to_string(perfil.columnas));
     d.texto("áéíóúüñÁÉÍÓÚÜÑ¿¡");

@@ -54,8 +54,8 @@ TEST(Escpos, TextoSeParteEnPalabrasAlAnchoDelTamano)
 {
     DocumentoImpresora d(perfil(32));
     d.texto("Sin azúcar,  por favor.\nLa torta de cumpleaños sale al final con una vela");
-    d.tamano(Tamano::doble_ancho).texto("Mesa del fondo junto a la ventana");
-    d.tamano(Tamano::doble).texto("Supercalifragilisticoespialidoso");
+    d.tamano(TamanoImpresora::doble_ancho).texto("Mesa del fondo junto a la ventana");
+    d.tamano(TamanoImpresora::doble).texto("Supercalifragilisticoespialidoso");
     const std::vector<std::string> esperado = {
         "Sin az\xA3" "car, por favor.",
         "La torta de cumplea\xA4os sale al",
@@ -86,7 +86,7 @@ TEST(Escpos, HojaDePruebaMuestraAnchoTildesEImportes)
         const Impresion i = decodificar_escpos(bytes);
         ASSERT_GE(i.lineas.size(), 6u);
         EXPECT_EQ(i.lineas[0].texto, "Caf\x82 Aroma");
-        EXPECT_EQ(i.lineas[0].alineacion, Alineacion::centro);
+        EXPECT_EQ(i.lineas[0].alineacion, AlineacionImpresora::centro);
         const std::string regla = i.lineas[2].texto;
         EXPECT_EQ(regla.size(), static_cast<std::size_t>(columnas));
         EXPECT_EQ(regla.substr(0, 10), "----+----1");

@@ -72,7 +72,7 @@ private:
             tabla_ = true;
             evento(TipoEvento::tabla, argumento({2, 19}), desde);
             break;
-        case 'a': estilo_.alineacion = static_cast<Alineacion>(argumento({0, 1, 2})); break;
+        case 'a': estilo_.alineacion = static_cast<AlineacionImpresora>(argumento({0, 1, 2})); break;
         case 'E': estilo_.negrita = argumento({0, 1}) == 1; break;
         case 'd': evento(TipoEvento::avance, byte(), desde); break;
         case 'p': {

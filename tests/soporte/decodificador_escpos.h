@@ -13,7 +13,7 @@
 
 struct LineaImpresa {
     std::string texto;  // code page bytes, one per character
-    Alineacion alineacion = Alineacion::izquierda;
+    AlineacionImpresora alineacion = AlineacionImpresora::izquierda;
     bool negrita = false;
     int ancho = 1;  // size multipliers
     int alto = 1;
