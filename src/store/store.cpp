@@ -9,6 +9,7 @@
 #include <system_error>
 
 #include "core/literal_decimal.h"
+#include "store/sql_impresoras.h"
 
 ErrorBD::ErrorBD(const std::string& mensaje, int codigo)
     : std::runtime_error(mensaje), codigo_(codigo) {}
@@ -230,7 +231,7 @@ namespace {
 // The version of the set-up below. Raise it by one whenever the set-up
 // changes (a table, a column or an index added or altered): a file stamped
 // with another version is set up again.
-constexpr long long VERSION_ESQUEMA = 2;
+constexpr long long VERSION_ESQUEMA = 3;
 
 const char* const TABLAS[] = {
     "CREATE TABLE IF NOT EXISTS pagos ("
@@ -345,6 +346,7 @@ void crear_y_actualizar_tablas(Conexion& c)
     asegurar_columnas_mesas(c);
     for (const char* sql : INDICES) c.ejecutar(sql);
     for (const char* sql : TABLAS_ARQUEO) c.ejecutar(sql);
+    c.ejecutar(sql_impresoras::CREAR_APERTURAS_CAJON);
     sellar(c);
     t.confirmar();
 }

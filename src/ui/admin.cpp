@@ -4,7 +4,9 @@
 #include <QFrame>
 #include <QGridLayout>
 #include <QLabel>
+#include <QCursor>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QTimer>
@@ -15,6 +17,7 @@
 #include "ui/admin/cierre_hoy.h"
 #include "ui/admin/cuentas.h"
 #include "ui/admin/editor_mesas.h"
+#include "ui/admin/impresoras.h"
 #include "ui/admin/lista_productos.h"
 #include "store/sql_catalogo.h"
 #include "ui/admin/ventana_emergente.h"
@@ -117,6 +120,10 @@ void AdminWindow::construir_sidebar()
     capa_sidebar_->addSpacing(20);
     crear_boton_sidebar("👥 Cuentas", [this] { abrir_cuentas(); });
     crear_boton_sidebar("🧮 Arqueo de Caja", [this] { abrir_arqueo_caja(); });
+    // Until the shared "⚙️ Más opciones" menu lands: the printers' entry.
+    auto* mas_opciones = new QMenu(this);
+    agregar_impresoras(*mas_opciones, this, entorno_, cuenta_);
+    crear_boton_sidebar("⚙️ Más opciones", [mas_opciones] { mas_opciones->popup(QCursor::pos()); });
     capa_sidebar_->addStretch();
 }
 

@@ -11,6 +11,8 @@ public:
     bool pregunta(QWidget* padre, const QString& titulo, const QString& texto) override;
     std::optional<QString> pedir_texto(QWidget* padre, const QString& titulo,
                                        const QString& etiqueta) override;
+    bool elegir(QWidget* padre, const QString& titulo, const QString& texto, const QString& primera,
+                const QString& segunda) override;
 };
 
 class AbridorQt : public Abridor {

@@ -8,6 +8,7 @@
 
 #include <QString>
 
+#include "core/configuracion_impresora.h"
 #include "core/instalacion.h"
 #include "core/reloj.h"
 
@@ -26,6 +27,13 @@ public:
     // The text typed, or nothing when the user cancelled.
     virtual std::optional<QString> pedir_texto(QWidget* padre, const QString& titulo,
                                                const QString& etiqueta) = 0;
+    // A warning with two named answers; true for the first. Doubles that
+    // only answer yes or no get it as a question.
+    virtual bool elegir(QWidget* padre, const QString& titulo, const QString& texto, const QString& /*primera*/,
+                        const QString& /*segunda*/)
+    {
+        return pregunta(padre, titulo, texto);
+    }
 };
 
 // "Open this file in its default application". False when that failed.
@@ -35,9 +43,23 @@ public:
     virtual bool abrir(const std::string& ruta) = 0;
 };
 
+// Bytes to a receipt printer: a network socket, a device file or a print
+// queue. Each call returns within its time-outs (3 s to connect, 10 s to
+// write), so a printer that is off never holds the window longer.
+class Impresoras {
+public:
+    virtual ~Impresoras() = default;
+    // Nothing once every byte was handed over; otherwise why not, in Spanish.
+    virtual std::optional<std::string> enviar(const DestinoImpresora& destino, const std::string& bytes) = 0;
+};
+
+// The real transports, shared by the whole program.
+Impresoras& impresoras_del_sistema();
+
 struct Entorno {
     Rutas rutas;
     Reloj& reloj;
     Dialogos& dialogos;
     Abridor& abridor;
+    Impresoras& impresoras = impresoras_del_sistema();
 };

@@ -5,6 +5,7 @@
 
 #include "core/documento_pedido.h"
 #include "ui/usuario.h"
+#include "ui/usuario/impresion_ticket.h"
 
 namespace {
 
@@ -45,7 +46,7 @@ void UsuarioWindow::generar_ticket(std::optional<std::string> metodo_pago, bool 
         return;
     }
     // Without a viewer the document is still written: nothing to tell.
-    entorno_.abridor.abrir(ruta);
+    entregar_documento_pedido(entorno_, this, datos, ruta);
     dialogos.informacion(this, "Éxito",
                          QString("%1 generado correctamente en la carpeta correspondiente.")
                              .arg(palabra_tipo(es_precuenta)));
