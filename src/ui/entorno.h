@@ -53,13 +53,13 @@ public:
     virtual std::optional<std::string> enviar(const DestinoImpresora& destino, const std::string& bytes) = 0;
 };
 
-// The real transports, shared by the whole program.
-Impresoras& impresoras_del_sistema();
 
 struct Entorno {
     Rutas rutas;
     Reloj& reloj;
     Dialogos& dialogos;
     Abridor& abridor;
-    Impresoras& impresoras = impresoras_del_sistema();
+    // None: the real transports (ui/impresion), which the GUI-free tests
+    // do not link.
+    Impresoras* impresoras = nullptr;
 };

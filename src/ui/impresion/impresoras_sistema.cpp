@@ -11,8 +11,8 @@ std::optional<std::string> ImpresorasSistema::enviar(const DestinoImpresora& des
     return "no hay impresora de tickets configurada";
 }
 
-Impresoras& impresoras_del_sistema()
+Impresoras& impresoras_de(const Entorno& entorno)
 {
-    static ImpresorasSistema impresoras;
-    return impresoras;
+    static ImpresorasSistema del_sistema;
+    return entorno.impresoras ? *entorno.impresoras : del_sistema;
 }

@@ -20,6 +20,9 @@ public:
     std::optional<std::string> enviar(const DestinoImpresora& destino, const std::string& bytes) override;
 };
 
+// The entorno's transports, or the real ones when it names none.
+Impresoras& impresoras_de(const Entorno& entorno);
+
 // Time-outs of every transport.
 constexpr int ESPERA_CONEXION_IMPRESORA_MS = 3000;
 constexpr int ESPERA_ESCRITURA_IMPRESORA_MS = 10000;

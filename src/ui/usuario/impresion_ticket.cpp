@@ -3,6 +3,7 @@
 #include <stdexcept>
 
 #include "core/ticket_de_pedido.h"
+#include "ui/impresion/impresoras_sistema.h"
 
 namespace {
 
@@ -37,7 +38,7 @@ bool imprimir_con_reintento(Entorno& entorno, QWidget* padre, const DestinoImpre
     // The same bytes each time: nothing reached the paper, so a retry is
     // the original, not a copy.
     for (;;) {
-        const std::optional<std::string> motivo = entorno.impresoras.enviar(destino, bytes);
+        const std::optional<std::string> motivo = impresoras_de(entorno).enviar(destino, bytes);
         if (!motivo) return true;
         if (!entorno.dialogos.elegir(padre, "Atención",
                                      QString("No se pudo imprimir %1:\n%2").arg(que, QString::fromStdString(*motivo)),
