@@ -11,6 +11,7 @@
 #include "core/literal_decimal.h"
 #include "store/sql_ventas.h"
 #include "store/indice_nombres.h"
+#include "store/sql_impresoras.h"
 
 ErrorBD::ErrorBD(const std::string& mensaje, int codigo)
     : std::runtime_error(mensaje), codigo_(codigo) {}
@@ -354,6 +355,7 @@ void crear_y_actualizar_tablas(Conexion& c)
     asegurar_indice_nombres(c);
     for (const char* sql : TABLAS_ARQUEO) c.ejecutar(sql);
     for (const char* sql : sql_ventas::TABLAS) c.ejecutar(sql);
+    c.ejecutar(sql_impresoras::CREAR_APERTURAS_CAJON);
     sellar(c);
     t.confirmar();
 }

@@ -4,6 +4,7 @@
 #include <QFrame>
 #include <QGridLayout>
 #include <QLabel>
+#include <QCursor>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
@@ -17,6 +18,7 @@
 #include "ui/admin/cierre_hoy.h"
 #include "ui/admin/cuentas.h"
 #include "ui/admin/editor_mesas.h"
+#include "ui/admin/impresoras.h"
 #include "ui/admin/lista_productos.h"
 #include "store/sql_catalogo.h"
 #include "ui/admin/ventana_emergente.h"
@@ -131,6 +133,7 @@ void AdminWindow::construir_mas_opciones()
     menu_opciones->addAction("👥 Cuentas", this, [this] { atender(this, [this] { abrir_cuentas(); }); });
     menu_opciones->addAction("🧮 Arqueo de Caja", this, [this] { atender(this, [this] { abrir_arqueo_caja(); }); });
     agregar_ventas_periodo(*menu_opciones, entorno_, this);
+    agregar_impresoras(*menu_opciones, this, entorno_, cuenta_);
     btn_mas_opciones = crear_boton_sidebar("⚙️ Más opciones", {});
     btn_mas_opciones->setObjectName("btn_mas_opciones");
     connect(btn_mas_opciones, &QPushButton::clicked, this,

@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QUrl>
 
 #include "ui/tema.h"
@@ -55,6 +56,18 @@ bool DialogosQt::pregunta(QWidget* padre, const QString& titulo, const QString& 
 {
     return mostrar(padre, QMessageBox::Question, titulo, texto, QMessageBox::Yes | QMessageBox::No)
         == QMessageBox::Yes;
+}
+
+bool DialogosQt::elegir(QWidget* padre, const QString& titulo, const QString& texto, const QString& primera,
+                        const QString& segunda)
+{
+    QMessageBox caja(QMessageBox::Warning, titulo, texto, QMessageBox::NoButton, padre);
+    caja.setTextFormat(Qt::PlainText);
+    QPushButton* si = caja.addButton(primera, QMessageBox::AcceptRole);
+    caja.setEscapeButton(caja.addButton(segunda, QMessageBox::RejectRole));
+    caja.setDefaultButton(si);
+    caja.exec();
+    return caja.clickedButton() == si;
 }
 
 std::optional<QString> DialogosQt::pedir_texto(QWidget* padre, const QString& titulo,

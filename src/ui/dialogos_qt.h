@@ -13,6 +13,8 @@ public:
                                        const QString& etiqueta) override;
     std::optional<QString> pedir_contrasena(QWidget* padre, const QString& titulo,
                                             const QString& etiqueta) override;
+    bool elegir(QWidget* padre, const QString& titulo, const QString& texto, const QString& primera,
+                const QString& segunda) override;
 };
 
 class AbridorQt : public Abridor {

@@ -8,6 +8,7 @@
 
 #include <QString>
 
+#include "core/configuracion_impresora.h"
 #include "core/instalacion.h"
 #include "core/reloj.h"
 
@@ -29,6 +30,13 @@ public:
     // As pedir_texto, with every typed character hidden.
     virtual std::optional<QString> pedir_contrasena(QWidget* padre, const QString& titulo,
                                                     const QString& etiqueta) = 0;
+    // A warning with two named answers; true for the first. Doubles that
+    // only answer yes or no get it as a question.
+    virtual bool elegir(QWidget* padre, const QString& titulo, const QString& texto, const QString& /*primera*/,
+                        const QString& /*segunda*/)
+    {
+        return pregunta(padre, titulo, texto);
+    }
 };
 
 // "Open this file in its default application". False when that failed.
@@ -38,9 +46,23 @@ public:
     virtual bool abrir(const std::string& ruta) = 0;
 };
 
+// Bytes to a receipt printer: a network socket, a device file or a print
+// queue. Each call returns within its time-outs (3 s to connect, 10 s to
+// write), so a printer that is off never holds the window longer.
+class Impresoras {
+public:
+    virtual ~Impresoras() = default;
+    // Nothing once every byte was handed over; otherwise why not, in Spanish.
+    virtual std::optional<std::string> enviar(const DestinoImpresora& destino, const std::string& bytes) = 0;
+};
+
+
 struct Entorno {
     Rutas rutas;
     Reloj& reloj;
     Dialogos& dialogos;
     Abridor& abridor;
+    // None: the real transports (ui/impresion), which the GUI-free tests
+    // do not link.
+    Impresoras* impresoras = nullptr;
 };

@@ -14,6 +14,7 @@
 
 #include "store/arqueo_datos.h"
 #include "core/centavos.h"
+#include "ui/admin/impresoras.h"
 #include "ui/admin/ventana_emergente.h"
 #include "ui/atrapar_errores.h"
 
@@ -103,6 +104,8 @@ PanelArqueo::PanelArqueo(QWidget* ventana, Entorno& entorno) : QWidget(ventana),
 
     ventas_ = r.ancho(new QLabel(this));
     ventas_->setObjectName("etiqueta_ventas");
+    aperturas_ = r.ancho(new QLabel(this));
+    aperturas_->setObjectName("etiqueta_aperturas_cajon");
     esperado_ = r.ancho(en_negrita(new QLabel(this)));
     esperado_->setObjectName("etiqueta_esperado");
     contado_ = r.campo("Contado", "entry_contado");
@@ -165,6 +168,7 @@ bool PanelArqueo::recargar()
     const bool leido = intentar("No se pudo leer la caja del día:", [&] {
         estado = leer_estado_caja(entorno_.rutas, hoy);
         esperado = esperado_en_caja(estado.cuenta);
+        aperturas_->setText(texto_aperturas_sin_venta(entorno_.rutas, hoy));
     });
     if (!leido) return false;
 

@@ -48,6 +48,7 @@ private:
     QLineEdit* monto_ = nullptr;
     QLineEdit* motivo_ = nullptr;
     QLabel* ventas_ = nullptr;
+    QLabel* aperturas_ = nullptr;
     QLabel* esperado_ = nullptr;
     QLineEdit* contado_ = nullptr;
     QLineEdit* nota_ = nullptr;

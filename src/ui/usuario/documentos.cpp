@@ -2,6 +2,7 @@
 
 #include "core/documento_pedido.h"
 #include "ui/entorno.h"
+#include "ui/usuario/impresion_ticket.h"
 
 namespace {
 
@@ -44,7 +45,7 @@ void generar_documento(QWidget* ventana, Entorno& entorno, const PedidoActual& p
         return;
     }
     // Without a viewer the document is still written: nothing to tell.
-    entorno.abridor.abrir(ruta);
+    entregar_documento_pedido(entorno, ventana, datos, ruta);
     dialogos.informacion(ventana, "Éxito",
                          QString("%1 generado correctamente en la carpeta correspondiente.")
                              .arg(palabra_tipo(es_precuenta)));

@@ -89,7 +89,7 @@ TEST_F(VentanaAdmin, MasOpcionesAbreElMenuDeLasFuncionesAjenasAlCatalogo)
     ASSERT_TRUE(v.menu_opciones->isVisible());
     QStringList entradas;
     for (QAction* a : v.menu_opciones->actions()) entradas << a->text();
-    EXPECT_EQ(entradas, (QStringList{"👥 Cuentas", "🧮 Arqueo de Caja", "📊 Ventas por período"}));
+    EXPECT_EQ(entradas, (QStringList{"👥 Cuentas", "🧮 Arqueo de Caja", "📊 Ventas por período", "🖨️ Impresoras"}));
     v.menu_opciones->close();
 }
 

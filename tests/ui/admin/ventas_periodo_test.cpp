@@ -31,7 +31,8 @@ protected:
     VentanaVentas* abrir_ventas()
     {
         abrir();
-        EXPECT_TRUE(elegir_opcion(*ventana, "📊 Ventas por período"));
+        for (QAction* a : ventana->menu_opciones->actions())
+            if (a->text() == "📊 Ventas por período") a->trigger();
         auto* v = ventana->findChild<VentanaVentas*>();
         EXPECT_NE(v, nullptr);
         return v;
@@ -43,6 +44,14 @@ protected:
         QTableWidget* t = v->findChildren<QTableWidget*>()[tabla];
         for (int f = 0; f < t->rowCount(); ++f) textos << t->item(f, col)->text();
         return textos;
+    }
+
+    // The table whose first column has this title: the window holds several.
+    QTableWidget* tabla_con(VentanaVentas* v, const QString& primera, int columnas)
+    {
+        for (QTableWidget* t : v->findChildren<QTableWidget*>())
+            if (t->columnCount() == columnas && t->horizontalHeaderItem(0)->text() == primera) return t;
+        return nullptr;
     }
 
     void pulsar_en(VentanaVentas* v, const char* nombre) { v->findChild<QPushButton*>(nombre)->click(); }
@@ -65,7 +74,10 @@ TEST_F(VentasPeriodo, MuestraElDiaSusGraficosYExportaLoMismo)
     ASSERT_EQ(graficos.size(), 2);
     EXPECT_EQ(graficos[0]->barras()[9].second, 360);
     EXPECT_EQ(graficos[1]->barras().front(), std::make_pair(QString("Café"), 700LL));
-    EXPECT_EQ(v->findChild<QTableWidget*>()->item(0, 0)->text(), "Café");
+    QTableWidget* productos = tabla_con(v, "Producto", 3);
+    ASSERT_NE(productos, nullptr);
+    ASSERT_GT(productos->rowCount(), 0);
+    EXPECT_EQ(productos->item(0, 0)->text(), "Café");
     v->grab();  // paints both charts
 
     pulsar_en(v, "exportar_pdf");

@@ -1,0 +1,189 @@
+#include "core/configuracion_impresora.h"
+
+#include <charconv>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <stdexcept>
+#include <system_error>
+
+#include "core/configuracion.h"
+#include "core/ruta_utf8.h"
+
+namespace {
+
+constexpr const char* CLAVE_DESTINO = "impresora_tickets";
+constexpr const char* CLAVE_COLUMNAS = "impresora_columnas";
+constexpr const char* CLAVE_TABLA = "impresora_tabla";
+constexpr const char* CLAVE_CORTE = "impresora_corte";
+constexpr const char* CLAVE_CAJON = "impresora_cajon";
+constexpr const char* CLAVE_ABRIR = "abrir_documentos";
+constexpr const char* CLAVE_NOMBRE = "nombre_cafe";
+
+bool empieza(const std::string& s, std::string_view prefijo) { return s.rfind(prefijo, 0) == 0; }
+
+std::runtime_error invalido(const std::string& clave, const std::string& valor, const std::string& esperado)
+{
+    return std::runtime_error("El ajuste " + clave + "=" + valor + " no es válido: " + esperado + ".");
+}
+
+std::optional<int> entero_de(std::string_view t)
+{
+    int n = 0;
+    const auto [resto, error] = std::from_chars(t.data(), t.data() + t.size(), n);
+    if (error != std::errc{} || resto != t.data() + t.size()) return std::nullopt;
+    return n;
+}
+
+bool leer_si_no(const std::string& ruta, const char* clave, bool por_defecto)
+{
+    const auto valor = leer_ajuste(ruta, clave);
+    if (!valor) return por_defecto;
+    if (*valor == "si" || *valor == "sí") return true;
+    if (*valor == "no") return false;
+    throw invalido(clave, *valor, "se espera si o no");
+}
+
+std::string sin_espacios(const std::string& s)
+{
+    const auto inicio = s.find_first_not_of(" \t\r");
+    if (inicio == std::string::npos) return {};
+    return s.substr(inicio, s.find_last_not_of(" \t\r") - inicio + 1);
+}
+
+// The key a line sets, or empty for a comment, a blank or any other line.
+std::string clave_de(const std::string& linea)
+{
+    const std::string limpia = sin_espacios(linea);
+    if (limpia.empty() || limpia[0] == '#') return {};
+    const auto igual = limpia.find('=');
+    return igual == std::string::npos ? std::string() : sin_espacios(limpia.substr(0, igual));
+}
+
+}  // namespace
+
+DestinoImpresora leer_destino(const std::string& texto)
+{
+    DestinoImpresora d;
+    if (texto.empty()) return d;
+    if (empieza(texto, "tcp:")) {
+        const std::string resto = texto.substr(4);
+        const auto dos_puntos = resto.rfind(':');
+        const std::optional<int> puerto =
+            dos_puntos == std::string::npos ? std::nullopt : entero_de(std::string_view(resto).substr(dos_puntos + 1));
+        if (dos_puntos == 0 || !puerto || *puerto < 1 || *puerto > 65535)
+            throw invalido(CLAVE_DESTINO, texto, "se espera tcp:DIRECCIÓN:PUERTO, por ejemplo tcp:192.168.0.50:9100");
+        d.tipo = DestinoImpresora::Tipo::tcp;
+        d.anfitrion = resto.substr(0, dos_puntos);
+        d.puerto = *puerto;
+        return d;
+    }
+    const std::pair<const char*, DestinoImpresora::Tipo> prefijos[] = {
+        {"dispositivo:", DestinoImpresora::Tipo::dispositivo},
+        {"cola:", DestinoImpresora::Tipo::cola},
+    };
+    for (const auto& [prefijo, tipo] : prefijos) {
+        if (!empieza(texto, prefijo)) continue;
+        d.ruta = texto.substr(std::string_view(prefijo).size());
+        if (d.ruta.empty()) throw invalido(CLAVE_DESTINO, texto, std::string("falta lo que sigue a ") + prefijo);
+        d.tipo = tipo;
+        return d;
+    }
+    throw invalido(CLAVE_DESTINO, texto, "se espera tcp:, dispositivo: o cola:");
+}
+
+std::string texto_destino(const DestinoImpresora& d)
+{
+    switch (d.tipo) {
+    case DestinoImpresora::Tipo::tcp: return "tcp:" + d.anfitrion + ":" + std::to_string(d.puerto);
+    case DestinoImpresora::Tipo::dispositivo: return "dispositivo:" + d.ruta;
+    case DestinoImpresora::Tipo::cola: return "cola:" + d.ruta;
+    case DestinoImpresora::Tipo::ninguno: break;
+    }
+    return {};
+}
+
+AjustesImpresora leer_ajustes_impresora(const std::string& ruta)
+{
+    AjustesImpresora a;
+    a.destino = leer_destino(leer_ajuste(ruta, CLAVE_DESTINO).value_or(""));
+    if (const auto v = leer_ajuste(ruta, CLAVE_COLUMNAS)) {
+        const std::optional<int> n = entero_de(*v);
+        if (!n || (*n != 32 && *n != 42 && *n != 48)) throw invalido(CLAVE_COLUMNAS, *v, "se espera 32, 42 o 48");
+        a.perfil.columnas = *n;
+    }
+    if (const auto v = leer_ajuste(ruta, CLAVE_TABLA)) {
+        if (*v != "850" && *v != "858") throw invalido(CLAVE_TABLA, *v, "se espera 850 o 858");
+        a.perfil.tabla = *v == "858" ? TablaCodigos::cp858 : TablaCodigos::cp850;
+    }
+    if (const auto v = leer_ajuste(ruta, CLAVE_CORTE)) {
+        if (*v == "total") a.perfil.corte = PerfilImpresora::Corte::total;
+        else if (*v == "parcial") a.perfil.corte = PerfilImpresora::Corte::parcial;
+        else if (*v == "ninguno") a.perfil.corte = PerfilImpresora::Corte::ninguno;
+        else throw invalido(CLAVE_CORTE, *v, "se espera total, parcial o ninguno");
+    }
+    a.perfil.cajon = leer_si_no(ruta, CLAVE_CAJON, a.perfil.cajon);
+    a.abrir_documentos = leer_si_no(ruta, CLAVE_ABRIR, a.abrir_documentos);
+    a.nombre_cafe = leer_ajuste(ruta, CLAVE_NOMBRE).value_or(a.nombre_cafe);
+    return a;
+}
+
+std::string reemplazar_ajustes(const std::string& contenido, const ParesAjuste& ajustes)
+{
+    std::vector<bool> puesto(ajustes.size(), false);
+    std::istringstream entrada(contenido);
+    std::string salida;
+    std::string linea;
+    while (std::getline(entrada, linea)) {
+        const std::string clave = clave_de(linea);
+        bool reemplazada = false;
+        for (std::size_t i = 0; i < ajustes.size() && !clave.empty(); ++i) {
+            if (ajustes[i].first != clave) continue;
+            // A key written twice keeps only its first line, the one read.
+            if (!puesto[i]) salida += clave + "=" + ajustes[i].second + "\n";
+            puesto[i] = reemplazada = true;
+        }
+        if (!reemplazada) salida += linea + "\n";
+    }
+    for (std::size_t i = 0; i < ajustes.size(); ++i)
+        if (!puesto[i]) salida += ajustes[i].first + "=" + ajustes[i].second + "\n";
+    return salida;
+}
+
+ParesAjuste pares_de(const AjustesImpresora& a)
+{
+    const char* corte = a.perfil.corte == PerfilImpresora::Corte::total     ? "total"
+                        : a.perfil.corte == PerfilImpresora::Corte::parcial ? "parcial"
+                                                                            : "ninguno";
+    return {
+        {CLAVE_NOMBRE, a.nombre_cafe},
+        {CLAVE_DESTINO, texto_destino(a.destino)},
+        {CLAVE_COLUMNAS, std::to_string(a.perfil.columnas)},
+        {CLAVE_TABLA, a.perfil.tabla == TablaCodigos::cp858 ? "858" : "850"},
+        {CLAVE_CORTE, corte},
+        {CLAVE_CAJON, a.perfil.cajon ? "si" : "no"},
+        {CLAVE_ABRIR, a.abrir_documentos ? "si" : "no"},
+    };
+}
+
+void guardar_ajustes_impresora(const std::string& ruta_config, const AjustesImpresora& ajustes)
+{
+    namespace fs = std::filesystem;
+    const fs::path ruta = ruta_utf8(ruta_config);
+    std::string contenido;
+    {
+        std::ifstream f(ruta, std::ios::binary);
+        contenido.assign(std::istreambuf_iterator<char>(f), {});
+    }
+    const fs::path temporal = fs::path(ruta).concat(".nuevo");
+    {
+        std::ofstream f(temporal, std::ios::binary | std::ios::trunc);
+        f << reemplazar_ajustes(contenido, pares_de(ajustes));
+        f.close();
+        if (!f) throw std::runtime_error("No se pudo escribir " + ruta_config);
+    }
+    std::error_code error;
+    fs::rename(temporal, ruta, error);
+    if (error) throw std::runtime_error("No se pudo guardar " + ruta_config + ": " + error.message());
+}
