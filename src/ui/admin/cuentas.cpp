@@ -92,7 +92,8 @@ QVBoxLayout* formulario(QWidget* ventana)
 // Lives as long as its pop-up, of which it is a child.
 class Cuentas : public QObject {
 public:
-    Cuentas(AdminWindow& ventana, Dialogos& dialogos, std::string ingresada, VentanaEmergente* popup, Filas filas)
+    Cuentas(AdminWindow& ventana, Dialogos& dialogos, std::string ingresada, VentanaEmergente* popup,
+            const Filas& filas)
         : QObject(popup), ventana_(ventana), dialogos_(dialogos), ingresada_(std::move(ingresada)), popup_(popup)
     {
         auto* capa = new QVBoxLayout(popup);
@@ -117,11 +118,11 @@ public:
         connect(cambiar, &QPushButton::clicked, this, [this] { atender(popup_, [this] { cambiar_contrasena(); }); });
         connect(nueva, &QPushButton::clicked, this, [this] { atender(popup_, [this] { nueva_cuenta(); }); });
         connect(eliminar, &QPushButton::clicked, this, [this] { atender(popup_, [this] { eliminar_cuenta(); }); });
-        mostrar(std::move(filas));
+        mostrar(filas);
     }
 
 private:
-    void mostrar(Filas filas)
+    void mostrar(const Filas& filas)
     {
         lista_->clear();
         cuentas_.clear();
@@ -292,5 +293,5 @@ void abrir_cuentas(AdminWindow& ventana, Dialogos& dialogos, const std::string& 
 {
     Filas filas = ventana.consultar(LEER_CUENTAS).filas;
     VentanaEmergente* popup = ventana.crear_popup("Cuentas", 440, 380);
-    new Cuentas(ventana, dialogos, ingresada, popup, std::move(filas));
+    new Cuentas(ventana, dialogos, ingresada, popup, filas);
 }
