@@ -165,9 +165,16 @@ int main(int argc, char** argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QCoreApplication app(argc, argv);  // tells obtener_base_path where this program is
-    registrar_todo();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
+    // A preparation or measurement that fails ends the run with its reason,
+    // not with an abort.
+    try {
+        registrar_todo();
+        benchmark::Initialize(&argc, argv);
+        benchmark::RunSpecifiedBenchmarks();
+        benchmark::Shutdown();
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "bench_arranque: %s\n", e.what());
+        return 1;
+    }
     return 0;
 }

@@ -80,7 +80,7 @@ int main(int argc, char** argv)
             return 1;
         }
         const QJsonArray benchmarks = doc.object()["benchmarks"].toArray();
-        for (const QJsonValue& v : benchmarks) {
+        for (const auto& v : benchmarks) {
             const QJsonObject b = v.toObject();
             const bool agregado = b["run_type"].toString() == "aggregate";
             if (agregado && b["aggregate_name"].toString() != "median") continue;

@@ -189,7 +189,7 @@ std::string escribir_documento_pedido(const Rutas& rutas, const DatosDocumento& 
 {
     const std::string& carpeta = datos.es_precuenta ? rutas.PRECUENTAS_DIR : rutas.TICKETS_DIR;
     crear_carpeta(carpeta);
-    const std::string ruta = ruta_archivo(carpeta, nombre_archivo_documento(datos, momento));
+    std::string ruta = ruta_archivo(carpeta, nombre_archivo_documento(datos, momento));
     guardar_diseno(disenar_documento_pedido(datos, momento), ruta);
     return ruta;
 }

@@ -53,7 +53,7 @@ std::string generar_pdf_cierre(const Rutas& rutas, const Reloj& reloj, const std
                                double total_general, const Desglose& desglose_pagos, const std::string& linea_z)
 {
     crear_carpeta(rutas.CIERRE_DIR);
-    const std::string ruta = ruta_archivo(rutas.CIERRE_DIR, "cierre_" + fecha + ".pdf");
+    std::string ruta = ruta_archivo(rutas.CIERRE_DIR, "cierre_" + fecha + ".pdf");
     const std::string hora = formatear(reloj.ahora(), FORMATO_HORA);
     guardar_diseno(disenar_reporte_cierre(fecha, hora, total_general, desglose_pagos, linea_z), ruta);
     return ruta;

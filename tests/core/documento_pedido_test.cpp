@@ -148,7 +148,7 @@ TEST(DisenoDocumento, TicketLlevaElPagoYNoElAviso)
     EXPECT_FALSE(contiene(diseno, "***"));
 
     // No method, or an empty one, gives no payment line.
-    for (std::optional<std::string> metodo : {std::optional<std::string>{}, std::optional<std::string>{""}}) {
+    for (const std::optional<std::string>& metodo : {std::optional<std::string>{}, std::optional<std::string>{""}}) {
         d.metodo_pago = metodo;
         const Diseno sin_pago = disenar_documento_pedido(d, momento_fijo());
         EXPECT_FALSE(contiene(sin_pago, "Método"));

@@ -39,9 +39,9 @@ TEST(RelojDelSistema, DaLaHoraLocalNoLaUniversal)
     const std::optional<std::string> tz_anterior = anterior ? std::optional<std::string>(anterior) : std::nullopt;
     setenv("TZ", "UTC+3", 1);
     tzset();
-    const QDateTime antes = QDateTime::currentDateTimeUtc().addSecs(-3 * 3600);
+    const QDateTime antes = QDateTime::currentDateTimeUtc().addSecs(-3LL * 3600);
     const std::tm ahora = RelojSistema().ahora();
-    const QDateTime despues = QDateTime::currentDateTimeUtc().addSecs(-3 * 3600);
+    const QDateTime despues = QDateTime::currentDateTimeUtc().addSecs(-3LL * 3600);
     if (tz_anterior)
         setenv("TZ", tz_anterior->c_str(), 1);
     else

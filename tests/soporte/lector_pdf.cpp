@@ -86,6 +86,6 @@ bool hay_tinta(const std::string& ruta, int indice_pagina, double x, double y)
     const int fila = static_cast<int>((p->page_rect().height() - y) * 2);
     const int columna = static_cast<int>(x * 2);
     const auto* pixel = reinterpret_cast<const unsigned char*>(imagen.const_data()) +
-                        fila * imagen.bytes_per_row() + columna;
+                        static_cast<std::ptrdiff_t>(fila) * imagen.bytes_per_row() + columna;
     return *pixel < 128;
 }

@@ -71,7 +71,7 @@ QStringList VentanaVenta::foto_pantalla()
     return foto;
 }
 
-void VentanaVenta::al_abrirse_pago(std::function<void(QDialog*)> accion)
+void VentanaVenta::al_abrirse_pago(const std::function<void(QDialog*)>& accion)
 {
     // Tries again until the dialog is up: the wait runs the event loop.
     QTimer::singleShot(0, &guardia_, [this, accion] {

@@ -34,7 +34,7 @@ protected:
 
     // Runs the action once the payment dialog is on screen, inside the wait
     // of pedir_metodo_pago. pagos_vistos counts the dialogs met.
-    void al_abrirse_pago(std::function<void(QDialog*)> accion);
+    void al_abrirse_pago(const std::function<void(QDialog*)>& accion);
     void pagar_con(const char* boton);
     void cerrar_pago();
 

@@ -115,7 +115,7 @@ PanelArqueo::PanelArqueo(QWidget* ventana, Entorno& entorno) : QWidget(ventana),
 
     // Qt aborts when an exception leaves a handler.
     auto atender = [this](std::function<void()> accion) {
-        return [this, accion] { atrapar_errores(entorno_.dialogos, ventana_, accion); };
+        return [this, accion = std::move(accion)] { atrapar_errores(entorno_.dialogos, ventana_, accion); };
     };
     connect(btn_fondo_, &QPushButton::clicked, this, atender([this] { guardar_fondo(); }));
     connect(btn_entrada, &QPushButton::clicked, this, atender([this] { agregar_movimiento(TipoMovimiento::Entrada); }));

@@ -425,7 +425,7 @@ TEST_F(ArqueoCaja, DosInstanciasNoRepitenNumeros)
         for (long long n; log >> n;) contados.insert(n);
     }
     std::multiset<long long> esperados;
-    for (long long n = 1; n <= 2 * POR_INSTANCIA; ++n) esperados.insert(n);
+    for (long long n = 1; n <= 2LL * POR_INSTANCIA; ++n) esperados.insert(n);
     EXPECT_EQ(contados, esperados);
     EXPECT_EQ(arqueos().size(), 2u * POR_INSTANCIA);
     for (long long n : esperados) EXPECT_TRUE(fs::is_regular_file(documento(static_cast<int>(n)))) << n;

@@ -286,7 +286,7 @@ TEST_F(EditorMesasPrueba, CambiarNombre)
     const long long id = mesa("4", SALON, 50, 50);
     mesa("Barra", PATIO, 0, 0);
     abrir();
-    auto renombrar = [&](std::optional<QString> respuesta) {
+    auto renombrar = [&](const std::optional<QString>& respuesta) {
         dialogos.cajas.clear();
         dialogos.textos.push_back(respuesta);
         pulsar(SALON, Qt::RightButton, {140, 100});

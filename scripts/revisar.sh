@@ -1,0 +1,67 @@
+#!/usr/bin/env bash
+# Checks the code against the project's format (.clang-format) and its
+# clang-tidy rules (.clang-tidy); fails on any difference or finding.
+# --sin-formato skips the format half (clang-tidy only).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+con_formato=1
+for arg in "$@"; do
+  case "$arg" in
+    --sin-formato) con_formato=0 ;;
+    *) echo "Uso: $0 [--sin-formato]" >&2; exit 2 ;;
+  esac
+done
+
+paquetes=(clang-format clang-tidy)
+faltan=()
+for p in "${paquetes[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || faltan+=("$p")
+done
+if [ ${#faltan[@]} -gt 0 ]; then
+  SUDO=""; [ "$(id -u)" -eq 0 ] || SUDO="sudo"
+  $SUDO apt-get update -q
+  DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -q "${faltan[@]}"
+fi
+
+if [ ! -f build/compile_commands.json ]; then
+  cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DCMAKE_EXPORT_COMPILE_COMMANDS=ON
+fi
+# Only the moc step: clang-tidy reads the generated code, not the objects.
+# With Makefiles, "<target>/fast" skips the libraries an autogen target would
+# otherwise wait for.
+autogen=$(cmake --build build --target help | grep -oE '[A-Za-z0-9_.-]+_autogen\b' | sort -u)
+if [ -n "$autogen" ]; then
+  if [ -f build/Makefile ]; then
+    for t in $autogen; do make -s -C build "$t/fast" >/dev/null; done
+  else
+    # shellcheck disable=SC2086
+    cmake --build build --target $autogen >/dev/null
+  fi
+fi
+
+mapfile -t fuentes < <(git ls-files -- src tests bench | grep -E '\.(cpp|h)$')
+mapfile -t unidades < <(printf '%s\n' "${fuentes[@]}" | grep -E '\.cpp$')
+
+formato="omitido"
+if [ "$con_formato" -eq 1 ]; then
+  if clang-format --dry-run --Werror "${fuentes[@]}"; then
+    formato="bien"
+  else
+    echo "Revisión: el formato no coincide con .clang-format (clang-format -i sobre los archivos señalados)." >&2
+    exit 1
+  fi
+fi
+
+# One clang-tidy per file, nproc at a time; xargs exits non-zero when any
+# fails. Its "N warnings generated." lines count what the filters dropped.
+tidy() {
+  printf '%s\0' "${unidades[@]}" | xargs -0 -n1 -P"$(nproc)" clang-tidy -p build --quiet 2>&1 |
+    { grep -v ' warnings\? generated\.$' || true; }
+}
+if ! tidy; then
+  echo "Revisión: clang-tidy encontró problemas (ver arriba)." >&2
+  exit 1
+fi
+
+echo "Revisión: formato ${formato}, clang-tidy sin avisos en ${#unidades[@]} archivos."
