@@ -20,9 +20,9 @@
 #include <QLineEdit>
 #include <QTimer>
 
+#include "app/inicio.h"
 #include "comun/entorno_callado.h"
 #include "core/contrasena.h"
-#include "app/inicio.h"
 #include "ui/admin.h"
 #include "ui/tema.h"
 #include "ui/usuario.h"

@@ -14,11 +14,11 @@
 #include <unistd.h>
 
 #include <chrono>
-#include <functional>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -26,10 +26,10 @@
 #include <QCoreApplication>
 #include <QtGlobal>
 
-#include "store/cierre_datos.h"
 #include "comun/catalogo.h"
 #include "comun/historia_pagos.h"
 #include "comun/tamano.h"
+#include "store/cierre_datos.h"
 
 extern char** environ;
 
@@ -124,18 +124,14 @@ void registrar_todo()
 
     const std::string sufijo = "/" + std::to_string(pagos) + "_pagos";
     std::vector<benchmark::internal::Benchmark*> tiempos = {
-        benchmark::RegisterBenchmark("arranque_carpeta_vacia", [=](benchmark::State& s) {
-            medir_tiempo(s, hijo_vacia, "inicio", vaciar);
-        }),
-        benchmark::RegisterBenchmark("arranque_carpeta_vacia_Piso", [=](benchmark::State& s) {
-            medir_tiempo(s, hijo_sembrada, "inicio_y_hash");
-        }),
-        benchmark::RegisterBenchmark(("arranque_historia" + sufijo).c_str(), [=](benchmark::State& s) {
-            medir_tiempo(s, hijo_larga, "inicio");
-        }),
-        benchmark::RegisterBenchmark(("arranque_historia_Piso" + sufijo).c_str(), [=](benchmark::State& s) {
-            medir_tiempo(s, hijo_larga, "vacio");
-        }),
+        benchmark::RegisterBenchmark("arranque_carpeta_vacia",
+                                     [=](benchmark::State& s) { medir_tiempo(s, hijo_vacia, "inicio", vaciar); }),
+        benchmark::RegisterBenchmark("arranque_carpeta_vacia_Piso",
+                                     [=](benchmark::State& s) { medir_tiempo(s, hijo_sembrada, "inicio_y_hash"); }),
+        benchmark::RegisterBenchmark(("arranque_historia" + sufijo).c_str(),
+                                     [=](benchmark::State& s) { medir_tiempo(s, hijo_larga, "inicio"); }),
+        benchmark::RegisterBenchmark(("arranque_historia_Piso" + sufijo).c_str(),
+                                     [=](benchmark::State& s) { medir_tiempo(s, hijo_larga, "vacio"); }),
     };
     for (auto* b : tiempos) {
         b->UseManualTime()->Unit(benchmark::kMillisecond);
@@ -143,18 +139,14 @@ void registrar_todo()
     }
 
     std::vector<benchmark::internal::Benchmark*> memorias = {
-        benchmark::RegisterBenchmark("memoria_admin_busqueda_total", [=](benchmark::State& s) {
-            medir_memoria(s, hijo_catalogo, "memoria_admin");
-        }),
-        benchmark::RegisterBenchmark("memoria_admin_busqueda_total_Piso", [=](benchmark::State& s) {
-            medir_memoria(s, hijo_catalogo, "memoria_vacia");
-        }),
-        benchmark::RegisterBenchmark("memoria_pantalla_pedidos", [=](benchmark::State& s) {
-            medir_memoria(s, hijo_catalogo, "memoria_usuario");
-        }),
-        benchmark::RegisterBenchmark("memoria_pantalla_pedidos_Piso", [=](benchmark::State& s) {
-            medir_memoria(s, hijo_catalogo, "memoria_vacia");
-        }),
+        benchmark::RegisterBenchmark("memoria_admin_busqueda_total",
+                                     [=](benchmark::State& s) { medir_memoria(s, hijo_catalogo, "memoria_admin"); }),
+        benchmark::RegisterBenchmark("memoria_admin_busqueda_total_Piso",
+                                     [=](benchmark::State& s) { medir_memoria(s, hijo_catalogo, "memoria_vacia"); }),
+        benchmark::RegisterBenchmark("memoria_pantalla_pedidos",
+                                     [=](benchmark::State& s) { medir_memoria(s, hijo_catalogo, "memoria_usuario"); }),
+        benchmark::RegisterBenchmark("memoria_pantalla_pedidos_Piso",
+                                     [=](benchmark::State& s) { medir_memoria(s, hijo_catalogo, "memoria_vacia"); }),
     };
     for (auto* b : memorias) b->Iterations(1);
 }

@@ -94,8 +94,7 @@ void BM_busqueda_admin_rutina(benchmark::State& estado)
 {
     const std::string& ruta = catalogo().rutas().DB_PATH;
     const std::string texto = BUSCADOS[estado.range(0)];
-    for (auto _ : estado)
-        benchmark::DoNotOptimize(buscar_productos_admin(ruta, texto, 0, FILAS_POR_PAGINA, "Error: "));
+    for (auto _ : estado) benchmark::DoNotOptimize(buscar_productos_admin(ruta, texto, 0, FILAS_POR_PAGINA, "Error: "));
     rotular(estado);
 }
 BENCHMARK(BM_busqueda_admin_rutina)->DenseRange(0, ULTIMO)->Unit(benchmark::kMicrosecond)->MinTime(MINIMO);

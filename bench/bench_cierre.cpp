@@ -10,11 +10,11 @@
 #include <string>
 #include <vector>
 
-#include "store/sql_cierre.h"
 #include "comun/historia_pagos.h"
 #include "comun/tamano.h"
-#include "store/cierre_datos.h"
 #include "core/reloj.h"
+#include "store/cierre_datos.h"
+#include "store/sql_cierre.h"
 #include "store/store.h"
 
 namespace {

@@ -12,8 +12,8 @@
 
 #include <hpdf.h>
 
-#include "core/reporte_cierre.h"
 #include "core/documento_pedido.h"
+#include "core/reporte_cierre.h"
 
 namespace {
 
@@ -75,11 +75,11 @@ std::vector<PaginaCruda> preparar(const Diseno& d)
             HPDF_Font fuente = HPDF_GetFont(doc, negrita ? "Helvetica-Bold" : "Helvetica", "WinAnsiEncoding");
             HPDF_Page_SetFontAndSize(medidor, fuente, static_cast<float>(t.tamano));
             const double ancho = HPDF_Page_TextWidth(medidor, bytes.c_str());
-            const double x = t.alineacion == Alineacion::Derecha ? t.x - ancho
+            const double x = t.alineacion == Alineacion::Derecha  ? t.x - ancho
                              : t.alineacion == Alineacion::Centro ? t.x - ancho / 2
                                                                   : t.x;
-            cruda.textos.push_back({bytes, static_cast<float>(x), static_cast<float>(t.y), negrita,
-                                    static_cast<float>(t.tamano)});
+            cruda.textos.push_back(
+                {bytes, static_cast<float>(x), static_cast<float>(t.y), negrita, static_cast<float>(t.tamano)});
         }
         paginas.push_back(std::move(cruda));
     }
@@ -135,8 +135,7 @@ void BM_ReporteCierre(benchmark::State& state)
     QTemporaryDir dir;
     const Rutas rutas = Rutas::desde_base(dir.path().toStdString());
     const RelojQuieto reloj;
-    for (auto _ : state)
-        benchmark::DoNotOptimize(generar_pdf_cierre(rutas, reloj, "2026-03-14", 988908.75, DESGLOSE));
+    for (auto _ : state) benchmark::DoNotOptimize(generar_pdf_cierre(rutas, reloj, "2026-03-14", 988908.75, DESGLOSE));
 }
 BENCHMARK(BM_ReporteCierre)->Unit(benchmark::kMicrosecond);
 

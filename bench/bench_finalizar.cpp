@@ -13,8 +13,8 @@
 #include "comun/catalogo.h"
 #include "comun/tamano.h"
 #include "core/documento_pedido.h"
-#include "store/venta_datos.h"
 #include "store/store.h"
+#include "store/venta_datos.h"
 
 namespace {
 

@@ -69,9 +69,9 @@ void registrar(const Rutas& rutas, bool una_vez)
     b.push_back(benchmark::RegisterBenchmark("reporte_ventas_Piso/31_dias", [rutas, rango](benchmark::State& s) {
         Conexion c(rutas.DB_PATH);
         for (auto _ : s)
-            for (const char* sql : {sql_ventas::RESUMEN, sql_ventas::POR_PRODUCTO, sql_ventas::POR_CATEGORIA,
-                                    sql_ventas::POR_HORA, sql_ventas::POR_CUENTA, sql_ventas::POR_METODO,
-                                    sql_ventas::SIN_DETALLE})
+            for (const char* sql :
+                 {sql_ventas::RESUMEN, sql_ventas::POR_PRODUCTO, sql_ventas::POR_CATEGORIA, sql_ventas::POR_HORA,
+                  sql_ventas::POR_CUENTA, sql_ventas::POR_METODO, sql_ventas::SIN_DETALLE})
                 benchmark::DoNotOptimize(c.ejecutar(sql, rango));
     }));
     b.push_back(benchmark::RegisterBenchmark("por_producto_Piso/31_dias", [rutas, rango](benchmark::State& s) {

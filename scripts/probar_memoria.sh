@@ -6,6 +6,9 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/preparar.sh
+# Paths inside the checkout reach ccache relative to the build folder, so a
+# fresh clone elsewhere reuses what an earlier build compiled.
+export CCACHE_BASEDIR="$PWD"
 sanear="-fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer"
 cmake -S . -B build-san -DCMAKE_BUILD_TYPE=Debug -DCAFETERIA_BENCH=OFF \
   -DCMAKE_CXX_FLAGS="$sanear" -DCMAKE_EXE_LINKER_FLAGS="$sanear"

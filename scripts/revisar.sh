@@ -53,6 +53,21 @@ if [ "$con_formato" -eq 1 ]; then
   fi
 fi
 
+# The layers: rules never reach SQLite, widgets or a layer above them; the
+# storage never reaches the windows or the start-up; SQL text lives only in
+# the storage layer.
+capas=0
+if grep -rnE '#include ["<](store/|ui/|app/|QWidget|QtWidgets|Qt[A-Z][a-zA-Z]*Widgets|sqlite3)' src/core; then
+  echo "Revisión: core/ incluye algo de una capa superior, de SQLite o de Widgets." >&2; capas=1
+fi
+if grep -rnE '#include ["<](ui/|app/)' src/store; then
+  echo "Revisión: store/ incluye algo de ui/ o de app/." >&2; capas=1
+fi
+if grep -rlE '"(SELECT|INSERT|UPDATE|DELETE|CREATE|PRAGMA|BEGIN)[ (]' src | grep -v '^src/store/'; then
+  echo "Revisión: hay texto SQL fuera de src/store/." >&2; capas=1
+fi
+[ "$capas" -eq 0 ] || exit 1
+
 # One clang-tidy per file, nproc at a time; xargs exits non-zero when any
 # fails. Its "N warnings generated." lines count what the filters dropped.
 tidy() {
@@ -64,4 +79,4 @@ if ! tidy; then
   exit 1
 fi
 
-echo "Revisión: formato ${formato}, clang-tidy sin avisos en ${#unidades[@]} archivos."
+echo "Revisión: formato ${formato}, capas en orden, clang-tidy sin avisos en ${#unidades[@]} archivos."

@@ -26,3 +26,9 @@ std::optional<QString> DialogosCallados::pedir_texto(QWidget*, const QString& ti
     avisar(titulo, etiqueta);
     return std::nullopt;
 }
+
+std::optional<QString> DialogosCallados::pedir_contrasena(QWidget* padre, const QString& titulo,
+                                                          const QString& etiqueta)
+{
+    return pedir_texto(padre, titulo, etiqueta);
+}

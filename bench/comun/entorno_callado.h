@@ -13,6 +13,7 @@ public:
     // Always no.
     bool pregunta(QWidget*, const QString& titulo, const QString& texto) override;
     std::optional<QString> pedir_texto(QWidget*, const QString& titulo, const QString& etiqueta) override;
+    std::optional<QString> pedir_contrasena(QWidget*, const QString& titulo, const QString& etiqueta) override;
 };
 
 class AbridorCallado : public Abridor {

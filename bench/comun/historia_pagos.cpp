@@ -28,8 +28,8 @@ constexpr const char* SQL_ULTIMO_DIA = "SELECT substr(MAX(fecha), 1, 10) FROM pa
 
 HistoriaPagos historia_pagos(const std::string& nombre, long long pagos, long long dias)
 {
-    const fs::path base = fs::temp_directory_path() / "cafeteria_bench" /
-                          (nombre + "_" + std::to_string(pagos) + "_" + std::to_string(dias));
+    const fs::path base = fs::temp_directory_path() / "cafeteria_bench"
+                          / (nombre + "_" + std::to_string(pagos) + "_" + std::to_string(dias));
     const fs::path listo = base / "listo";
     HistoriaPagos h{Rutas::desde_base(base.string()), {}};
     if (!fs::exists(listo)) {

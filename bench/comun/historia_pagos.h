@@ -5,8 +5,8 @@
 
 #include <string>
 
-#include "store/cierre_datos.h"
 #include "core/reloj.h"
+#include "store/cierre_datos.h"
 
 struct HistoriaPagos {
     Rutas rutas;

@@ -102,8 +102,8 @@ int main(int argc, char** argv)
             continue;
         }
         const QString razon = nuestra.unidad == piso.unidad && piso.valor > 0
-            ? QString::asprintf("%.2f", nuestra.valor / piso.valor)
-            : QString("—");
+                                  ? QString::asprintf("%.2f", nuestra.valor / piso.valor)
+                                  : QString("—");
         std::printf("| %s | %s | %s | %s |\n", qPrintable(op), qPrintable(texto(nuestra)), qPrintable(texto(piso)),
                     qPrintable(razon));
     }

@@ -55,15 +55,15 @@ void cargar_traduccion(QApplication& app, QTranslator& traductor)
 // A damaged file comes with the backup to put back by hand, when there is one.
 QString no_se_pudo_preparar(const Rutas& rutas, const std::exception& e)
 {
-    return QString::fromUtf8(std::string("No se pudo preparar la base de datos:\n") + e.what() +
-                             como_restaurar(rutas, e));
+    return QString::fromUtf8(std::string("No se pudo preparar la base de datos:\n") + e.what()
+                             + como_restaurar(rutas, e));
 }
 
 QString pregunta_restaurar(const std::string& copia, const std::exception& fallo)
 {
     const std::string fecha = fecha_de_respaldo(texto_ruta(ruta_utf8(copia).filename()));
-    return QString::fromUtf8(std::string("No se pudo abrir la base de datos:\n") + fallo.what() +
-                             "\n\n¿Restaurar la copia del " + fecha + "?");
+    return QString::fromUtf8(std::string("No se pudo abrir la base de datos:\n") + fallo.what()
+                             + "\n\n¿Restaurar la copia del " + fecha + "?");
 }
 
 // After start-up failed with `fallo`: when the file is damaged and a backup
@@ -74,16 +74,19 @@ bool restaurar_y_volver_a_preparar(Entorno& entorno, const std::exception& fallo
 {
     QWidget raiz;  // hidden root: owns the boxes, never shown
     const std::optional<std::string> copia = respaldo_para_restaurar(entorno.rutas, fallo);
-    if (!copia || !entorno.dialogos.pregunta(&raiz, QStringLiteral("Restaurar copia de seguridad"),
-                                             pregunta_restaurar(*copia, fallo))) {
+    if (!copia
+        || !entorno.dialogos.pregunta(&raiz, QStringLiteral("Restaurar copia de seguridad"),
+                                      pregunta_restaurar(*copia, fallo))) {
         entorno.dialogos.error(&raiz, "Error", no_se_pudo_preparar(entorno.rutas, fallo));
         return false;
     }
     try {
         restaurar_respaldo(entorno.rutas, *copia, entorno.reloj.ahora());
     } catch (const std::exception& e) {
-        entorno.dialogos.error(&raiz, "Error", QString::fromUtf8(std::string("No se pudo restaurar la copia de "
-                                                                             "seguridad:\n") + e.what()));
+        entorno.dialogos.error(&raiz, "Error",
+                               QString::fromUtf8(std::string("No se pudo restaurar la copia de "
+                                                             "seguridad:\n")
+                                                 + e.what()));
         return false;
     }
     try {

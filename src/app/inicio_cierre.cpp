@@ -33,9 +33,9 @@ void ofrecer_cierre_pendiente(Entorno& entorno, QWidget* raiz)
     const std::optional<std::string> dia = verificar_cierre_pendiente(entorno.rutas, entorno.reloj);
     if (!dia) return;
     const QString texto_dia = QString::fromStdString(*dia);
-    if (!entorno.dialogos.pregunta(raiz, QStringLiteral("Cierre Pendiente"),
-                                   QStringLiteral("El día %1 no fue cerrado.\n¿Desea generar el reporte ahora?")
-                                       .arg(texto_dia)))
+    if (!entorno.dialogos.pregunta(
+            raiz, QStringLiteral("Cierre Pendiente"),
+            QStringLiteral("El día %1 no fue cerrado.\n¿Desea generar el reporte ahora?").arg(texto_dia)))
         return;
     if (procesar_cierre(entorno.rutas, entorno.reloj, *dia)) {
         entorno.dialogos.informacion(raiz, QStringLiteral("Éxito"),

@@ -13,7 +13,7 @@ int leer_respaldos_mensuales(const std::string& ruta_config)
     const char* fin = valor->data() + valor->size();
     const auto [resto, error] = std::from_chars(valor->data(), fin, n);
     if (error != std::errc{} || resto != fin || n < 0)
-        throw std::runtime_error("respaldos_mensuales debe ser un número entero desde cero, no \"" + *valor +
-                                 "\" (" + ruta_config + ")");
+        throw std::runtime_error("respaldos_mensuales debe ser un número entero desde cero, no \"" + *valor + "\" ("
+                                 + ruta_config + ")");
     return n;
 }

@@ -52,7 +52,7 @@ int leer_respaldos_conservar(const std::string& ruta_config)
     const char* fin = valor->data() + valor->size();
     const auto [resto, error] = std::from_chars(valor->data(), fin, n);
     if (error != std::errc{} || resto != fin || n < 1)
-        throw std::runtime_error("respaldos_conservar debe ser un número entero mayor que cero, no \"" + *valor +
-                                 "\" (" + ruta_config + ")");
+        throw std::runtime_error("respaldos_conservar debe ser un número entero mayor que cero, no \"" + *valor + "\" ("
+                                 + ruta_config + ")");
     return n;
 }

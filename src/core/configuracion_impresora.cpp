@@ -118,10 +118,14 @@ AjustesImpresora leer_ajustes_impresora(const std::string& ruta)
         a.perfil.tabla = *v == "858" ? TablaCodigos::cp858 : TablaCodigos::cp850;
     }
     if (const auto v = leer_ajuste(ruta, CLAVE_CORTE)) {
-        if (*v == "total") a.perfil.corte = PerfilImpresora::Corte::total;
-        else if (*v == "parcial") a.perfil.corte = PerfilImpresora::Corte::parcial;
-        else if (*v == "ninguno") a.perfil.corte = PerfilImpresora::Corte::ninguno;
-        else throw invalido(CLAVE_CORTE, *v, "se espera total, parcial o ninguno");
+        if (*v == "total")
+            a.perfil.corte = PerfilImpresora::Corte::total;
+        else if (*v == "parcial")
+            a.perfil.corte = PerfilImpresora::Corte::parcial;
+        else if (*v == "ninguno")
+            a.perfil.corte = PerfilImpresora::Corte::ninguno;
+        else
+            throw invalido(CLAVE_CORTE, *v, "se espera total, parcial o ninguno");
     }
     a.perfil.cajon = leer_si_no(ruta, CLAVE_CAJON, a.perfil.cajon);
     a.abrir_documentos = leer_si_no(ruta, CLAVE_ABRIR, a.abrir_documentos);

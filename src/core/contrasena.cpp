@@ -19,7 +19,8 @@ std::string hashear_contrasena(const std::string& contrasena)
     iniciar_sodium();
     char hash[crypto_pwhash_STRBYTES];
     if (crypto_pwhash_str(hash, contrasena.data(), contrasena.size(), crypto_pwhash_OPSLIMIT_INTERACTIVE,
-                          crypto_pwhash_MEMLIMIT_INTERACTIVE) != 0)
+                          crypto_pwhash_MEMLIMIT_INTERACTIVE)
+        != 0)
         throw std::runtime_error("No hay memoria suficiente para proteger la contraseña");
     return hash;
 }

@@ -10,9 +10,8 @@ std::string texto_dinero(double monto)
     const double magnitud = std::fabs(monto);
     const bool exponente = magnitud != 0.0 && (magnitud >= 1e16 || magnitud < 1e-4);
     char buf[64];
-    auto [fin, ec] = exponente
-        ? std::to_chars(buf, buf + sizeof buf, monto, std::chars_format::scientific)
-        : std::to_chars(buf, buf + sizeof buf, monto, std::chars_format::fixed);
+    auto [fin, ec] = exponente ? std::to_chars(buf, buf + sizeof buf, monto, std::chars_format::scientific)
+                               : std::to_chars(buf, buf + sizeof buf, monto, std::chars_format::fixed);
     std::string s(buf, fin);
     // to_chars already writes the exponent as e+16 / e-05.
     if (!exponente && s.find('.') == std::string::npos) s += ".0";

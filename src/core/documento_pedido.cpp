@@ -21,10 +21,7 @@ constexpr double PIE_RESUMEN = 0.207 * TAMANO_RESUMEN;
 // The observation heading needs room for itself and a first line.
 constexpr double PIE_OBSERVACION = 120;
 
-bool se_conserva(char32_t c)
-{
-    return QChar::isLetterOrNumber(c) || c == U' ' || c == U'_';
-}
+bool se_conserva(char32_t c) { return QChar::isLetterOrNumber(c) || c == U' ' || c == U'_'; }
 
 double subtotal_de(const std::vector<LineaDocumento>& lineas)
 {
@@ -137,10 +134,7 @@ void poner_observacion(Maqueta& m, const std::string& observacion)
 
 }  // namespace
 
-const char* palabra_tipo(bool es_precuenta)
-{
-    return es_precuenta ? "PRECUENTA" : "TICKET";
-}
+const char* palabra_tipo(bool es_precuenta) { return es_precuenta ? "PRECUENTA" : "TICKET"; }
 
 namespace {
 
@@ -171,8 +165,8 @@ std::string limpiar_cliente(const std::string& cliente)
 
 std::string nombre_archivo_documento(const DatosDocumento& datos, const std::tm& momento)
 {
-    return std::string(palabra_tipo(datos.es_precuenta)) + "_" + limpiar_cliente(datos.cliente) + "_" +
-           formatear(momento, FORMATO_SELLO_ARCHIVO) + (datos.copia ? "_COPIA" : "") + ".pdf";
+    return std::string(palabra_tipo(datos.es_precuenta)) + "_" + limpiar_cliente(datos.cliente) + "_"
+           + formatear(momento, FORMATO_SELLO_ARCHIVO) + (datos.copia ? "_COPIA" : "") + ".pdf";
 }
 
 Diseno disenar_documento_pedido(const DatosDocumento& datos, const std::tm& momento)

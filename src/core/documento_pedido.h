@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "core/instalacion.h"
 #include "core/diseno.h"
+#include "core/instalacion.h"
 
 struct LineaDocumento {
     std::string nombre;

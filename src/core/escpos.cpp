@@ -17,10 +17,7 @@ constexpr int AVANCE_SIN_CORTE = 4;
 
 constexpr std::string_view PUNTOS = "...";
 
-char byte(int valor)
-{
-    return static_cast<char>(static_cast<unsigned char>(valor));
-}
+char byte(int valor) { return static_cast<char>(static_cast<unsigned char>(valor)); }
 
 bool tiene_bytes_altos(const std::string& codificado)
 {
@@ -97,8 +94,8 @@ DocumentoImpresora& DocumentoImpresora::texto(std::string_view utf8)
     std::size_t desde = 0;
     for (;;) {
         const std::size_t salto = std::min(utf8.find('\n', desde), utf8.size());
-        for (const std::string& linea : partir_en_lineas(a_tabla(utf8.substr(desde, salto - desde), perfil_.tabla),
-                                                         ancho_linea))
+        for (const std::string& linea :
+             partir_en_lineas(a_tabla(utf8.substr(desde, salto - desde), perfil_.tabla), ancho_linea))
             renglon(linea);
         if (salto == utf8.size()) return *this;
         desde = salto + 1;

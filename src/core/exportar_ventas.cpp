@@ -66,8 +66,8 @@ std::string fila_csv(const std::vector<std::string>& campos)
     return fila + "\r\n";
 }
 
-const std::vector<std::string> CABECERA_TICKETS = {"número", "fecha",    "hora",      "mesa",      "cliente",
-                                                   "cuenta", "método",   "subtotal",  "descuento", "total"};
+const std::vector<std::string> CABECERA_TICKETS = {"número", "fecha",  "hora",     "mesa",      "cliente",
+                                                   "cuenta", "método", "subtotal", "descuento", "total"};
 const std::vector<std::string> CABECERA_LINEAS = {"número", "producto", "categoría", "precio", "importe"};
 
 std::vector<std::string> campos_ticket(const TicketVenta& t)

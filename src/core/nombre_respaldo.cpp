@@ -44,8 +44,8 @@ std::optional<Partes> partes(std::string_view nombre)
     if (resto.empty()) return p;
     if (resto[0] != '_') return std::nullopt;
     resto.remove_prefix(1);
-    if (resto.size() < DIGITOS_SECUENCIA || resto.size() > DIGITOS_SECUENCIA_MAX ||
-        !std::all_of(resto.begin(), resto.end(), es_digito))
+    if (resto.size() < DIGITOS_SECUENCIA || resto.size() > DIGITOS_SECUENCIA_MAX
+        || !std::all_of(resto.begin(), resto.end(), es_digito))
         return std::nullopt;
     std::from_chars(resto.data(), resto.data() + resto.size(), p.secuencia);
     return p;
@@ -135,6 +135,6 @@ std::string fecha_de_respaldo(const std::string& nombre)
 {
     const std::string s = partes(nombre).value_or(Partes{std::string(MOLDE_SELLO)}).sello;
     // "YYYY-MM-DD_HH-MM-SS"
-    return s.substr(8, 2) + "/" + s.substr(5, 2) + "/" + s.substr(0, 4) + " " + s.substr(11, 2) + ":" +
-           s.substr(14, 2) + ":" + s.substr(17, 2);
+    return s.substr(8, 2) + "/" + s.substr(5, 2) + "/" + s.substr(0, 4) + " " + s.substr(11, 2) + ":" + s.substr(14, 2)
+           + ":" + s.substr(17, 2);
 }

@@ -38,17 +38,12 @@ struct Llano {
 
 // Plain forms of what users paste from word processors and phones.
 constexpr std::array<Llano, 19> LLANOS = {{
-    {0x20AC, "EUR"},
-    {0x2018, "'"}, {0x2019, "'"}, {0x201A, "'"}, {0x201B, "'"}, {0x2032, "'"},
-    {0x201C, "\""}, {0x201D, "\""}, {0x201E, "\""}, {0x201F, "\""}, {0x2033, "\""},
-    {0x2010, "-"}, {0x2011, "-"}, {0x2012, "-"}, {0x2013, "-"}, {0x2014, "-"}, {0x2015, "-"}, {0x2212, "-"},
-    {0x2026, "..."},
+    {0x20AC, "EUR"}, {0x2018, "'"},  {0x2019, "'"},  {0x201A, "'"},  {0x201B, "'"},   {0x2032, "'"}, {0x201C, "\""},
+    {0x201D, "\""},  {0x201E, "\""}, {0x201F, "\""}, {0x2033, "\""}, {0x2010, "-"},   {0x2011, "-"}, {0x2012, "-"},
+    {0x2013, "-"},   {0x2014, "-"},  {0x2015, "-"},  {0x2212, "-"},  {0x2026, "..."},
 }};
 
-bool es_control(char32_t c)
-{
-    return c < 0x20 || (c >= 0x7F && c <= 0x9F);
-}
+bool es_control(char32_t c) { return c < 0x20 || (c >= 0x7F && c <= 0x9F); }
 
 bool es_continuacion(unsigned char b, unsigned char desde = 0x80, unsigned char hasta = 0xBF)
 {
@@ -113,10 +108,7 @@ std::string_view llano(char32_t c)
 
 }  // namespace
 
-int numero_escpos(TablaCodigos tabla)
-{
-    return tabla == TablaCodigos::cp858 ? 19 : 2;
-}
+int numero_escpos(TablaCodigos tabla) { return tabla == TablaCodigos::cp858 ? 19 : 2; }
 
 std::string a_tabla(std::string_view utf8, TablaCodigos tabla)
 {

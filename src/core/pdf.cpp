@@ -75,8 +75,8 @@ std::runtime_error error_guardar(const std::string& ruta, int codigo)
 std::string a_winansi(const std::string& utf8)
 {
     // Composed form first, so that "e" plus a combining accent is one "é".
-    const QString texto = QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()))
-                              .normalized(QString::NormalizationForm_C);
+    const QString texto =
+        QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size())).normalized(QString::NormalizationForm_C);
     std::string bytes;
     bytes.reserve(static_cast<std::size_t>(texto.size()));
     for (char32_t c : texto.toUcs4()) bytes += byte_winansi(c);
@@ -113,15 +113,13 @@ void DocumentoPdf::comprobar(HPDF_STATUS estado, const char* que)
     char cifras[48];
     std::snprintf(cifras, sizeof cifras, " [código 0x%04X, detalle %u]", static_cast<unsigned>(codigo),
                   static_cast<unsigned>(detalle));
-    throw std::runtime_error(std::string("Error al crear el PDF (") + que + "): " + descripcion_haru(codigo) +
-                             cifras);
+    throw std::runtime_error(std::string("Error al crear el PDF (") + que + "): " + descripcion_haru(codigo) + cifras);
 }
 
 HPDF_Page DocumentoPdf::pagina_actual(const char* que) const
 {
     if (!pagina_)
-        throw std::runtime_error(std::string("Error al crear el PDF (") + que +
-                                 "): no hay ninguna página empezada");
+        throw std::runtime_error(std::string("Error al crear el PDF (") + que + "): no hay ninguna página empezada");
     return pagina_;
 }
 
@@ -184,8 +182,7 @@ void DocumentoPdf::guardar(const std::string& ruta)
     HPDF_UINT32 tamano = HPDF_GetStreamSize(doc_.get());
     comprobar(HPDF_OK, "guardar");
     std::string contenido(tamano, '\0');
-    comprobar(HPDF_ReadFromStream(doc_.get(), reinterpret_cast<HPDF_BYTE*>(contenido.data()), &tamano),
-              "guardar");
+    comprobar(HPDF_ReadFromStream(doc_.get(), reinterpret_cast<HPDF_BYTE*>(contenido.data()), &tamano), "guardar");
 
     errno = 0;
     std::ofstream archivo(ruta_utf8(ruta), std::ios::binary | std::ios::trunc);

@@ -5,18 +5,15 @@
 
 #include "core/dinero.h"
 
-std::optional<std::size_t> primera_desbloqueada(const std::vector<LineaPedido>& lineas,
-                                                const std::string& name, double price)
+std::optional<std::size_t> primera_desbloqueada(const std::vector<LineaPedido>& lineas, const std::string& name,
+                                                double price)
 {
     for (std::size_t i = 0; i < lineas.size(); ++i)
         if (!lineas[i].bloqueado && lineas[i].name == name && lineas[i].price == price) return i;
     return std::nullopt;
 }
 
-double total_con_descuento(double total, int descuento)
-{
-    return total * (1 - descuento / 100.0);
-}
+double total_con_descuento(double total, int descuento) { return total * (1 - descuento / 100.0); }
 
 std::string texto_total(double total, int descuento)
 {
@@ -31,15 +28,9 @@ std::string texto_descuento(int descuento)
     return "Descuento: " + std::to_string(descuento) + "%";
 }
 
-std::string texto_linea(const std::string& name, double price)
-{
-    return name + "  -  $" + dos_decimales(price);
-}
+std::string texto_linea(const std::string& name, double price) { return name + "  -  $" + dos_decimales(price); }
 
-std::string texto_boton_producto(const std::string& name, double price)
-{
-    return name + "\n$" + texto_dinero(price);
-}
+std::string texto_boton_producto(const std::string& name, double price) { return name + "\n$" + texto_dinero(price); }
 
 std::optional<int> leer_descuento(QStringView texto)
 {
@@ -54,12 +45,6 @@ std::optional<int> leer_descuento(QStringView texto)
     return valor;
 }
 
-bool descuento_aceptable(QStringView propuesto)
-{
-    return propuesto.isEmpty() || leer_descuento(propuesto).has_value();
-}
+bool descuento_aceptable(QStringView propuesto) { return propuesto.isEmpty() || leer_descuento(propuesto).has_value(); }
 
-QString recortar(const QString& texto)
-{
-    return texto.trimmed();
-}
+QString recortar(const QString& texto) { return texto.trimmed(); }

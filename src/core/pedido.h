@@ -20,8 +20,8 @@ struct LineaPedido {
 
 // Position of the first unlocked line with this name and price. Equal
 // unlocked lines are interchangeable, so the first one is the one to drop.
-std::optional<std::size_t> primera_desbloqueada(const std::vector<LineaPedido>& lineas,
-                                                const std::string& name, double price);
+std::optional<std::size_t> primera_desbloqueada(const std::vector<LineaPedido>& lineas, const std::string& name,
+                                                double price);
 
 // total × (1 − descuento / 100)
 double total_con_descuento(double total, int descuento);

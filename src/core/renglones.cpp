@@ -57,8 +57,8 @@ double ancho_texto(const std::string& utf8, Letra letra, double tamano)
     // measure for the life of the process.
     static const std::unique_ptr<std::remove_pointer_t<HPDF_Doc>, LiberarDoc> doc(HPDF_New(nullptr, nullptr));
     if (!doc) throw std::runtime_error("Error al crear el PDF: memoria insuficiente");
-    HPDF_Font f = HPDF_GetFont(doc.get(), letra == Letra::HelveticaNegrita ? "Helvetica-Bold" : "Helvetica",
-                               "WinAnsiEncoding");
+    HPDF_Font f =
+        HPDF_GetFont(doc.get(), letra == Letra::HelveticaNegrita ? "Helvetica-Bold" : "Helvetica", "WinAnsiEncoding");
     if (!f) throw std::runtime_error("Error al crear el PDF (medir texto): sin tipo de letra");
     const std::string bytes = a_winansi(utf8);
     const HPDF_TextWidth w =

@@ -17,8 +17,7 @@ public:
     Diseno diseno{TamanoPagina::A4, {PaginaDiseno{}}};
     double y = TOPE_PAGINA;
 
-    void poner(std::string texto, double x, Letra letra, double tamano,
-               Alineacion alineacion = Alineacion::Izquierda)
+    void poner(std::string texto, double x, Letra letra, double tamano, Alineacion alineacion = Alineacion::Izquierda)
     {
         diseno.paginas.back().textos.push_back({std::move(texto), x, y, letra, tamano, alineacion});
     }

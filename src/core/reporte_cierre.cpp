@@ -4,10 +4,7 @@
 
 namespace {
 
-std::string monto_reporte(double monto)
-{
-    return "$ " + con_miles(monto);
-}
+std::string monto_reporte(double monto) { return "$ " + con_miles(monto); }
 
 }  // namespace
 
@@ -49,8 +46,8 @@ Diseno disenar_reporte_cierre(const std::string& fecha, const std::string& hora,
     return d;
 }
 
-std::string generar_pdf_cierre(const Rutas& rutas, const Reloj& reloj, const std::string& fecha,
-                               double total_general, const Desglose& desglose_pagos, const std::string& linea_z)
+std::string generar_pdf_cierre(const Rutas& rutas, const Reloj& reloj, const std::string& fecha, double total_general,
+                               const Desglose& desglose_pagos, const std::string& linea_z)
 {
     crear_carpeta(rutas.CIERRE_DIR);
     std::string ruta = ruta_archivo(rutas.CIERRE_DIR, "cierre_" + fecha + ".pdf");

@@ -20,5 +20,5 @@ Diseno disenar_reporte_cierre(const std::string& fecha, const std::string& hora,
 
 // Writes "cierre_{fecha}.pdf" in CIERRE_DIR (replacing the day's earlier one)
 // and returns its path. Failures reach the caller.
-std::string generar_pdf_cierre(const Rutas& rutas, const Reloj& reloj, const std::string& fecha,
-                               double total_general, const Desglose& desglose_pagos, const std::string& linea_z = {});
+std::string generar_pdf_cierre(const Rutas& rutas, const Reloj& reloj, const std::string& fecha, double total_general,
+                               const Desglose& desglose_pagos, const std::string& linea_z = {});

@@ -8,10 +8,7 @@ constexpr std::string_view EFECTIVO = "Efectivo";
 // Blank lines under the last text before the cut.
 constexpr int MARGEN_FINAL = 2;
 
-bool en_blanco(const std::string& texto)
-{
-    return texto.find_first_not_of(" \t\r\n") == std::string::npos;
-}
+bool en_blanco(const std::string& texto) { return texto.find_first_not_of(" \t\r\n") == std::string::npos; }
 
 void poner_encabezado(DocumentoImpresora& d, const TicketImpresion& t)
 {

@@ -24,7 +24,7 @@ struct TicketImpresion {
     std::string metodo;  // "Efectivo", "Transferencia" or "Tarjeta"; empty on a pre-bill
     std::string observacion;
     std::string cliente_o_mesa;
-    std::string fecha_hora;       // already formatted, "14/03/2026 21:05"
+    std::string fecha_hora;           // already formatted, "14/03/2026 21:05"
     std::optional<long long> numero;  // the sale's number; a pre-bill has none
     bool es_precuenta = false;
     bool es_copia = false;

@@ -6,11 +6,11 @@
 #include <stdexcept>
 #include <system_error>
 
-#include "store/sql_cierre.h"
 #include "core/centavos.h"
 #include "core/dinero.h"
 #include "core/reporte_arqueo.h"
 #include "core/ruta_utf8.h"
+#include "store/sql_cierre.h"
 
 namespace {
 
@@ -18,8 +18,7 @@ namespace {
 constexpr const char* EFECTIVO = "Efectivo";
 
 // The day's payments as the closing reads them: ?1 <= fecha < ?2.
-constexpr const char* SQL_PAGOS_EN_EFECTIVO =
-    "SELECT monto FROM pagos WHERE fecha >= ?1 AND fecha < ?2 AND tipo = ?3";
+constexpr const char* SQL_PAGOS_EN_EFECTIVO = "SELECT monto FROM pagos WHERE fecha >= ?1 AND fecha < ?2 AND tipo = ?3";
 constexpr const char* SQL_FONDO = "SELECT monto_centavos FROM fondos_caja WHERE fecha = ?";
 constexpr const char* SQL_GUARDAR_FONDO =
     "INSERT INTO fondos_caja (fecha, monto_centavos) VALUES (?1, ?2) "
@@ -40,7 +39,8 @@ long long ventas_en_efectivo(Conexion& c, const std::string& fecha)
     long long total = 0;
     for (const Fila& f : c.ejecutar(SQL_PAGOS_EN_EFECTIVO, {fecha, fin_de_prefijo(fecha), std::string(EFECTIVO)})) {
         const std::optional<long long> centavos = centavos_de(como_se_muestra(real(f.at(0))));
-        if (!centavos) throw std::runtime_error("Un pago en efectivo del " + fecha + " no tiene un monto que se pueda contar.");
+        if (!centavos)
+            throw std::runtime_error("Un pago en efectivo del " + fecha + " no tiene un monto que se pueda contar.");
         total = sumar_centavos(total, *centavos);
     }
     return total;
@@ -54,8 +54,8 @@ EstadoCaja leer_estado(Conexion& c, const std::string& fecha)
     if (e.hay_fondo) e.cuenta.fondo = entero(fondo[0].at(0));
     e.cuenta.ventas_efectivo = ventas_en_efectivo(c, fecha);
     for (const Fila& f : c.ejecutar(SQL_MOVIMIENTOS, {fecha})) {
-        const TipoMovimiento tipo = texto(f.at(1)) == texto_tipo(TipoMovimiento::Entrada) ? TipoMovimiento::Entrada
-                                                                                          : TipoMovimiento::Salida;
+        const TipoMovimiento tipo =
+            texto(f.at(1)) == texto_tipo(TipoMovimiento::Entrada) ? TipoMovimiento::Entrada : TipoMovimiento::Salida;
         e.cuenta.movimientos.push_back({texto(f.at(0)), tipo, entero(f.at(2)), texto(f.at(3))});
     }
     e.hay_arqueo = !c.ejecutar(SQL_HAY_ARQUEO, {fecha}).empty();

@@ -5,8 +5,8 @@
 
 #include <string>
 
-#include "store/cierre_datos.h"
 #include "core/arqueo.h"
+#include "store/cierre_datos.h"
 
 // A day's drawer as stored.
 struct EstadoCaja {

@@ -87,7 +87,8 @@ class Presupuesto {
 public:
     Presupuesto(Conexion& c, int pasos) : db_(c.crudo())
     {
-        sqlite3_progress_handler(db_, pasos, [](void*) { return 1; }, nullptr);
+        sqlite3_progress_handler(
+            db_, pasos, [](void*) { return 1; }, nullptr);
     }
     ~Presupuesto() { sqlite3_progress_handler(db_, 0, nullptr, nullptr); }
     Presupuesto(const Presupuesto&) = delete;
@@ -170,15 +171,9 @@ Resultado en_conexion(const std::string& db_path, std::string_view prefijo, Busq
 
 }  // namespace
 
-std::string patron_busqueda(const std::string& texto)
-{
-    return "%" + texto + "%";
-}
+std::string patron_busqueda(const std::string& texto) { return "%" + texto + "%"; }
 
-std::string consulta_trigramas(const std::string& texto)
-{
-    return todos_requeridos(trigramas(texto));
-}
+std::string consulta_trigramas(const std::string& texto) { return todos_requeridos(trigramas(texto)); }
 
 std::string consulta_trigramas_raros(Conexion& c, const std::string& texto)
 {
@@ -197,8 +192,8 @@ Resultado buscar_productos_pedido(const std::string& db_path, const std::string&
     return en_conexion(db_path, prefijo, [&](Conexion& c) { return buscar_pedido(c, texto); });
 }
 
-Resultado buscar_productos_admin(const std::string& db_path, const std::string& texto, long long desde,
-                                 int cuantas, std::string_view prefijo)
+Resultado buscar_productos_admin(const std::string& db_path, const std::string& texto, long long desde, int cuantas,
+                                 std::string_view prefijo)
 {
     return en_conexion(db_path, prefijo, [&](Conexion& c) { return buscar_admin(c, texto, desde, cuantas); });
 }

@@ -56,5 +56,5 @@ std::string consulta_trigramas_raros(Conexion& c, const std::string& texto);
 // opened throws ErrorBD; a failure while reading prints "{prefijo}{error}"
 // and comes back as ok=false with no rows.
 Resultado buscar_productos_pedido(const std::string& db_path, const std::string& texto, std::string_view prefijo);
-Resultado buscar_productos_admin(const std::string& db_path, const std::string& texto, long long desde,
-                                 int cuantas, std::string_view prefijo);
+Resultado buscar_productos_admin(const std::string& db_path, const std::string& texto, long long desde, int cuantas,
+                                 std::string_view prefijo);

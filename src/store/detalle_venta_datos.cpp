@@ -18,9 +18,9 @@ void agregar_pasos_detalle(std::vector<Paso>& pasos, const Venta& venta)
                       venta.tipo, venta.fecha, dia, fin_dia, dia, fin_dia}});
     for (std::size_t i = 0; i < venta.lineas.size(); ++i) {
         const std::string& nombre = venta.lineas[i].name;
-        pasos.push_back({sql_ventas::INSERTAR_LINEA,
-                         {static_cast<long long>(i + 1), nombre, nombre, nombre, d.precios_centavos[i],
-                          d.importes_centavos[i]}});
+        pasos.push_back(
+            {sql_ventas::INSERTAR_LINEA,
+             {static_cast<long long>(i + 1), nombre, nombre, nombre, d.precios_centavos[i], d.importes_centavos[i]}});
     }
     if (venta.lineas.empty()) return;
     const auto mas_cara = std::max_element(d.precios_centavos.begin(), d.precios_centavos.end());

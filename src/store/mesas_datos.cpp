@@ -30,9 +30,9 @@ Resultado en_transaccion(const std::string& db_path, const std::vector<Paso>& pa
 Resultado ocupar_mesa(const std::string& db_path, const PedidoActual& pedido)
 {
     const std::string& nombre = *pedido.mesa_actual;
-    std::vector<Paso> pasos{{sql_mesas::ESTADO_MESA,
-                             {std::string("ocupada"), static_cast<long long>(pedido.descuento), pedido.observation,
-                              nombre}}};
+    std::vector<Paso> pasos{
+        {sql_mesas::ESTADO_MESA,
+         {std::string("ocupada"), static_cast<long long>(pedido.descuento), pedido.observation, nombre}}};
     for (const LineaPedido& linea : pedido.sin_guardar())
         pasos.push_back({sql_mesas::GUARDAR_LINEA, {nombre, linea.name, linea.price}});
     return en_transaccion(db_path, pasos, mesa_en_plano(nombre));

@@ -131,14 +131,14 @@ std::string motivo_bd(const ErrorBD& e, const fs::path& carpeta)
 {
     const std::string ruta = texto_ruta(carpeta);
     switch (e.codigo() & 0xFF) {
-        case SQLITE_FULL: return motivo_archivo(std::make_error_code(std::errc::no_space_on_device), ruta);
-        case SQLITE_READONLY:
-        case SQLITE_PERM: return motivo_archivo(std::make_error_code(std::errc::permission_denied), ruta);
-        case SQLITE_CORRUPT:
-        case SQLITE_NOTADB: return "No se pudo leer la base de datos: puede estar dañada.";
-        case SQLITE_BUSY:
-        case SQLITE_LOCKED: return "La base de datos estuvo ocupada por otra terminal más de lo que se puede esperar.";
-        default: return std::string("No se pudo copiar la base de datos: ") + e.what();
+    case SQLITE_FULL: return motivo_archivo(std::make_error_code(std::errc::no_space_on_device), ruta);
+    case SQLITE_READONLY:
+    case SQLITE_PERM: return motivo_archivo(std::make_error_code(std::errc::permission_denied), ruta);
+    case SQLITE_CORRUPT:
+    case SQLITE_NOTADB: return "No se pudo leer la base de datos: puede estar dañada.";
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED: return "La base de datos estuvo ocupada por otra terminal más de lo que se puede esperar.";
+    default: return std::string("No se pudo copiar la base de datos: ") + e.what();
     }
 }
 
@@ -240,8 +240,8 @@ void rotar(const fs::path& carpeta, const std::string& nuevo, const Conservacion
         std::error_code ec;
         fs::remove(carpeta / ruta_utf8(n), ec);
         if (ec)
-            throw std::runtime_error("La copia " + nuevo + " quedó guardada, pero no se pudieron borrar las " +
-                                     "antiguas. " + motivo_archivo(ec, texto_ruta(carpeta)));
+            throw std::runtime_error("La copia " + nuevo + " quedó guardada, pero no se pudieron borrar las "
+                                     + "antiguas. " + motivo_archivo(ec, texto_ruta(carpeta)));
     }
 }
 
@@ -321,11 +321,11 @@ std::string como_restaurar(const Rutas& rutas, const std::exception& error)
     const auto reciente = respaldo_para_restaurar(rutas, error);
     if (!reciente) return {};
     const std::string base = texto_ruta(ruta_utf8(rutas.DB_PATH).filename());
-    return "\n\nCopia de seguridad más reciente:\n" + *reciente +
-           "\nPara volver a ella, con el programa cerrado en todas las terminales: saque de " + rutas.DB_DIR +
-           " los archivos " + base + ", " + base + "-journal y " + base +
-           "-wal (los que haya) a otra carpeta, sin borrarlos, y copie la copia en " + rutas.DB_DIR +
-           " con el nombre " + base + ".";
+    return "\n\nCopia de seguridad más reciente:\n" + *reciente
+           + "\nPara volver a ella, con el programa cerrado en todas las terminales: saque de " + rutas.DB_DIR
+           + " los archivos " + base + ", " + base + "-journal y " + base
+           + "-wal (los que haya) a otra carpeta, sin borrarlos, y copie la copia en " + rutas.DB_DIR
+           + " con el nombre " + base + ".";
 }
 
 std::string restaurar_respaldo(const Rutas& rutas, const std::string& copia, const std::tm& momento)
@@ -350,8 +350,8 @@ std::string restaurar_respaldo(const Rutas& rutas, const std::string& copia, con
         if (!fs::exists(archivo, ec)) continue;
         fs::rename(archivo, apartada / archivo.filename(), ec);
         if (ec)
-            throw std::runtime_error("No se pudo apartar " + texto_ruta(archivo) + ". " +
-                                     motivo_archivo(ec, texto_ruta(carpeta_db)));
+            throw std::runtime_error("No se pudo apartar " + texto_ruta(archivo) + ". "
+                                     + motivo_archivo(ec, texto_ruta(carpeta_db)));
     }
     nueva.colocar(base);
     sincronizar_carpeta(carpeta_db);

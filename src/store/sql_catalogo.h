@@ -23,8 +23,7 @@ inline constexpr const char* PRODUCTOS_DE_CATEGORIA =
 inline constexpr const char* RENOMBRAR_PRODUCTO = "UPDATE productos SET nombre = ? WHERE nombre = ?";
 inline constexpr const char* CAMBIAR_PRECIO = "UPDATE productos SET precio = ? WHERE nombre = ?";
 inline constexpr const char* BORRAR_PRODUCTO = "DELETE FROM productos WHERE nombre = ?";
-inline constexpr const char* NUEVO_PRODUCTO =
-    "INSERT INTO productos (nombre, precio, categoria_id) VALUES (?, ?, ?)";
+inline constexpr const char* NUEVO_PRODUCTO = "INSERT INTO productos (nombre, precio, categoria_id) VALUES (?, ?, ?)";
 
 inline constexpr const char* NUEVA_CATEGORIA = "INSERT INTO categorias (nombre) VALUES (?)";
 inline constexpr const char* RENOMBRAR_CATEGORIA = "UPDATE categorias SET nombre = ? WHERE id = ?";

@@ -9,12 +9,11 @@
 #include <system_error>
 
 #include "core/literal_decimal.h"
-#include "store/sql_ventas.h"
 #include "store/indice_nombres.h"
 #include "store/sql_impresoras.h"
+#include "store/sql_ventas.h"
 
-ErrorBD::ErrorBD(const std::string& mensaje, int codigo)
-    : std::runtime_error(mensaje), codigo_(codigo) {}
+ErrorBD::ErrorBD(const std::string& mensaje, int codigo) : std::runtime_error(mensaje), codigo_(codigo) {}
 
 namespace {
 
@@ -109,8 +108,7 @@ namespace {
 bool solo_espacios(const char* resto)
 {
     for (; resto && *resto; ++resto)
-        if (*resto != ' ' && *resto != '\n' && *resto != '\t' && *resto != '\r' && *resto != ';')
-            return false;
+        if (*resto != ' ' && *resto != '\n' && *resto != '\t' && *resto != '\r' && *resto != ';') return false;
     return true;
 }
 
@@ -146,10 +144,7 @@ void Sentencia::enlazar(const Parametros& params)
     }
 }
 
-void Sentencia::reiniciar()
-{
-    sqlite3_reset(stmt_.get());
-}
+void Sentencia::reiniciar() { sqlite3_reset(stmt_.get()); }
 
 Filas Sentencia::todas()
 {
@@ -170,9 +165,7 @@ void Sentencia::cada_fila(const std::function<void(const Fila&)>& recibir)
         fila.reserve(columnas);
         for (int c = 0; c < columnas; ++c) {
             switch (sqlite3_column_type(stmt_.get(), c)) {
-            case SQLITE_INTEGER:
-                fila.emplace_back(static_cast<long long>(sqlite3_column_int64(stmt_.get(), c)));
-                break;
+            case SQLITE_INTEGER: fila.emplace_back(static_cast<long long>(sqlite3_column_int64(stmt_.get(), c))); break;
             case SQLITE_FLOAT: fila.emplace_back(sqlite3_column_double(stmt_.get(), c)); break;
             case SQLITE_NULL: fila.emplace_back(std::monostate{}); break;
             default: {
@@ -308,8 +301,7 @@ void asegurar_columna_ventas(Conexion& c)
 
 void asegurar_columnas_mesas(Conexion& c)
 {
-    if (!tiene_columna(c, "mesas", "descuento"))
-        c.ejecutar("ALTER TABLE mesas ADD COLUMN descuento INTEGER DEFAULT 0");
+    if (!tiene_columna(c, "mesas", "descuento")) c.ejecutar("ALTER TABLE mesas ADD COLUMN descuento INTEGER DEFAULT 0");
     if (!tiene_columna(c, "mesas", "observacion"))
         c.ejecutar("ALTER TABLE mesas ADD COLUMN observacion TEXT DEFAULT ''");
 }
@@ -328,7 +320,8 @@ long long sello(long long cookie) { return VERSION_ESQUEMA * COOKIES_POR_VERSION
 // too, so a damaged file fails here as it would in the set-up.
 bool esquema_al_dia(Conexion& c)
 {
-    const Fila f = c.ejecutar("SELECT user_version, schema_version FROM pragma_user_version, pragma_schema_version").at(0);
+    const Fila f =
+        c.ejecutar("SELECT user_version, schema_version FROM pragma_user_version, pragma_schema_version").at(0);
     return entero(f.at(0)) == sello(entero(f.at(1)));
 }
 
@@ -370,8 +363,8 @@ Resultado fallo(std::string_view prefijo, const ErrorBD& e)
 
 }  // namespace
 
-Resultado ejecutar_consulta(const std::string& db_path, std::string_view sql,
-                            const Parametros& params, std::string_view prefijo)
+Resultado ejecutar_consulta(const std::string& db_path, std::string_view sql, const Parametros& params,
+                            std::string_view prefijo)
 {
     Conexion c(db_path, ESPERA_CONSULTA_MS);
     try {
@@ -381,8 +374,8 @@ Resultado ejecutar_consulta(const std::string& db_path, std::string_view sql,
     }
 }
 
-Resultado ejecutar_en_transaccion(const std::string& db_path, const std::vector<Paso>& pasos,
-                                  std::string_view prefijo, int espera_ms, const Condicion& condicion)
+Resultado ejecutar_en_transaccion(const std::string& db_path, const std::vector<Paso>& pasos, std::string_view prefijo,
+                                  int espera_ms, const Condicion& condicion)
 {
     Conexion c(db_path, espera_ms);
     try {

@@ -119,8 +119,8 @@ struct Paso {
 // or committing prints "{prefijo}{error}" on standard output and comes back
 // as ok=false with no rows. A file that cannot be opened at all throws
 // ErrorBD and prints nothing.
-Resultado ejecutar_consulta(const std::string& db_path, std::string_view sql,
-                            const Parametros& params, std::string_view prefijo);
+Resultado ejecutar_consulta(const std::string& db_path, std::string_view sql, const Parametros& params,
+                            std::string_view prefijo);
 
 // A window's query routine as its helpers receive it, with the window's
 // own diagnostic line.
@@ -136,6 +136,5 @@ using Condicion = std::function<std::optional<std::string>(Conexion&)>;
 // espera_ms, either in the whole group or in nothing. A condition given is
 // checked under that lock before the first statement; when it gives a
 // reason, nothing is written and the reason comes back as the error.
-Resultado ejecutar_en_transaccion(const std::string& db_path, const std::vector<Paso>& pasos,
-                                  std::string_view prefijo, int espera_ms = ESPERA_CONSULTA_MS,
-                                  const Condicion& condicion = {});
+Resultado ejecutar_en_transaccion(const std::string& db_path, const std::vector<Paso>& pasos, std::string_view prefijo,
+                                  int espera_ms = ESPERA_CONSULTA_MS, const Condicion& condicion = {});

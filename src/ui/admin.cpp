@@ -1,10 +1,10 @@
 #include "ui/admin.h"
 
+#include <QCursor>
 #include <QEvent>
 #include <QFrame>
 #include <QGridLayout>
 #include <QLabel>
-#include <QCursor>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
@@ -14,13 +14,13 @@
 
 #include "core/numero_decimal.h"
 #include "store/busqueda_productos.h"
+#include "store/sql_catalogo.h"
 #include "ui/admin/arqueo.h"
 #include "ui/admin/cierre_hoy.h"
 #include "ui/admin/cuentas.h"
 #include "ui/admin/editor_mesas.h"
 #include "ui/admin/impresoras.h"
 #include "ui/admin/lista_productos.h"
-#include "store/sql_catalogo.h"
 #include "ui/admin/ventana_emergente.h"
 #include "ui/admin/ventas_periodo.h"
 #include "ui/atrapar_errores.h"
@@ -94,11 +94,13 @@ void AdminWindow::construir_sidebar()
     capa_sidebar_->addWidget(titulo, 0, Qt::AlignHCenter);
     capa_sidebar_->addSpacing(30);
 
-    btn_editar_mapa = crear_boton_sidebar("🗺️ EDITAR MAPA", [this] { abrir_editor_mesas(); }, QString("#27ae60"));
+    btn_editar_mapa = crear_boton_sidebar(
+        "🗺️ EDITAR MAPA", [this] { abrir_editor_mesas(); }, QString("#27ae60"));
     btn_editar_mapa->setObjectName("btn_editar_mapa");
     crear_boton_sidebar("➕ Nueva Categoría", [this] { agregar_categoria(); });
     crear_boton_sidebar("✏️ Modificar Categoría", [this] { modificar_categoria(); });
-    crear_boton_sidebar("🗑️ Eliminar Categoría", [this] { eliminar_categoria(); }, QString("#c0392b"));
+    crear_boton_sidebar(
+        "🗑️ Eliminar Categoría", [this] { eliminar_categoria(); }, QString("#c0392b"));
 
     auto* rotulo = new QLabel("--- Gestión de Productos ---", sidebar);
     rotulo->setFont(letra("Arial", 12, false));
@@ -110,7 +112,8 @@ void AdminWindow::construir_sidebar()
     crear_boton_sidebar("➕ Nuevo Producto", [this] { agregar_producto(); });
     crear_boton_sidebar("✏️ Modificar Nombre", [this] { modificar_nombre(); });
     crear_boton_sidebar("💰 Modificar Precio", [this] { modificar_precio(); });
-    crear_boton_sidebar("🗑️ Eliminar Producto", [this] { eliminar_producto(); }, QString("#c0392b"));
+    crear_boton_sidebar(
+        "🗑️ Eliminar Producto", [this] { eliminar_producto(); }, QString("#c0392b"));
 
     btn_cierre = new QPushButton("💰 CERRAR CAJA", sidebar);
     btn_cierre->setObjectName("btn_cierre");
@@ -235,9 +238,8 @@ void AdminWindow::construir_area_productos()
     lista_ = new ListaProductos(products_frame);
     lista_->setObjectName("lista_productos");
     lista_->setModel(modelo_);
-    connect(lista_, &ListaProductos::fila_pulsada, this, [this](int fila) {
-        seleccionar_producto(modelo_->nombre(fila), modelo_->precio(fila), fila);
-    });
+    connect(lista_, &ListaProductos::fila_pulsada, this,
+            [this](int fila) { seleccionar_producto(modelo_->nombre(fila), modelo_->precio(fila), fila); });
     capa->addWidget(lista_, 1);
 }
 
@@ -290,7 +292,8 @@ void AdminWindow::mostrar_productos_categoria(long long categoria_id)
 {
     mostrar_lista(
         [this, categoria_id](long long desde, int cuantas) {
-            return consultar(sql_catalogo::PRODUCTOS_DE_CATEGORIA, {categoria_id, desde, static_cast<long long>(cuantas)});
+            return consultar(sql_catalogo::PRODUCTOS_DE_CATEGORIA,
+                             {categoria_id, desde, static_cast<long long>(cuantas)});
         },
         true);
     limpiar_seleccion();
@@ -307,8 +310,9 @@ void AdminWindow::mostrar_lista(const LectorLista& leer, bool con_volver)
                             Resultado r;
                             atender(this, [&] { r = leer(desde, cuantas); });
                             if (r.ok) return std::move(r.filas);
-                            entorno_.dialogos.error(this, "Error", "No se pudo leer el resto de la lista.\n"
-                                                                       "Se volverá a intentar al desplazarla.");
+                            entorno_.dialogos.error(this, "Error",
+                                                    "No se pudo leer el resto de la lista.\n"
+                                                    "Se volverá a intentar al desplazarla.");
                             return std::nullopt;
                         });
     frame_seleccionado.reset();
@@ -360,19 +364,22 @@ VentanaEmergente* AdminWindow::crear_popup(const QString& titulo, int ancho, int
 void AdminWindow::abrir_editor_mesas()
 {
     atrapar_errores(entorno_.dialogos, this, [this] {
-        (new EditorMesas(entorno_, this, [this](const std::string& q, const Parametros& p) { return consultar(q, p); }))
-            ->show();
+        (new EditorMesas(entorno_, this, [this](const std::string& q, const Parametros& p) {
+            return consultar(q, p);
+        }))->show();
     });
 }
 
 void AdminWindow::ejecutar_cierre_hoy()
 {
-    ::ejecutar_cierre_hoy(entorno_, this, [this](const std::string& q, const Parametros& p) { return consultar(q, p); });
+    ::ejecutar_cierre_hoy(entorno_, this,
+                          [this](const std::string& q, const Parametros& p) { return consultar(q, p); });
 }
 
 void AdminWindow::abrir_cuentas()
 {
-    ::abrir_cuentas({this, entorno_.dialogos, [this](const std::string& q, const Parametros& p) { return consultar(q, p); },
+    ::abrir_cuentas({this, entorno_.dialogos,
+                     [this](const std::string& q, const Parametros& p) { return consultar(q, p); },
                      [this](const std::vector<Paso>& pasos, const Condicion& c) { return consultar_juntas(pasos, c); }},
                     cuenta_);
 }

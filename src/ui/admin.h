@@ -10,9 +10,9 @@
 
 #include <QWidget>
 
-#include "ui/entorno.h"
 #include "store/store.h"
 #include "ui/admin/lista_productos.h"
+#include "ui/entorno.h"
 
 class QFrame;
 class QLabel;

@@ -22,8 +22,7 @@ QMessageBox::StandardButton mostrar(QWidget* padre, QMessageBox::Icon icono, con
     return static_cast<QMessageBox::StandardButton>(caja.exec());
 }
 
-std::optional<QString> pedir(QWidget* padre, const QString& titulo, const QString& etiqueta,
-                             QLineEdit::EchoMode eco)
+std::optional<QString> pedir(QWidget* padre, const QString& titulo, const QString& etiqueta, QLineEdit::EchoMode eco)
 {
     QInputDialog dialogo(padre);
     dialogo.setWindowTitle(titulo);
@@ -54,8 +53,7 @@ void DialogosQt::error(QWidget* padre, const QString& titulo, const QString& tex
 
 bool DialogosQt::pregunta(QWidget* padre, const QString& titulo, const QString& texto)
 {
-    return mostrar(padre, QMessageBox::Question, titulo, texto, QMessageBox::Yes | QMessageBox::No)
-        == QMessageBox::Yes;
+    return mostrar(padre, QMessageBox::Question, titulo, texto, QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
 }
 
 bool DialogosQt::elegir(QWidget* padre, const QString& titulo, const QString& texto, const QString& primera,
@@ -70,14 +68,12 @@ bool DialogosQt::elegir(QWidget* padre, const QString& titulo, const QString& te
     return caja.clickedButton() == si;
 }
 
-std::optional<QString> DialogosQt::pedir_texto(QWidget* padre, const QString& titulo,
-                                               const QString& etiqueta)
+std::optional<QString> DialogosQt::pedir_texto(QWidget* padre, const QString& titulo, const QString& etiqueta)
 {
     return pedir(padre, titulo, etiqueta, QLineEdit::Normal);
 }
 
-std::optional<QString> DialogosQt::pedir_contrasena(QWidget* padre, const QString& titulo,
-                                                    const QString& etiqueta)
+std::optional<QString> DialogosQt::pedir_contrasena(QWidget* padre, const QString& titulo, const QString& etiqueta)
 {
     return pedir(padre, titulo, etiqueta, QLineEdit::Password);
 }

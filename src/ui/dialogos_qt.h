@@ -9,10 +9,8 @@ public:
     void advertencia(QWidget* padre, const QString& titulo, const QString& texto) override;
     void error(QWidget* padre, const QString& titulo, const QString& texto) override;
     bool pregunta(QWidget* padre, const QString& titulo, const QString& texto) override;
-    std::optional<QString> pedir_texto(QWidget* padre, const QString& titulo,
-                                       const QString& etiqueta) override;
-    std::optional<QString> pedir_contrasena(QWidget* padre, const QString& titulo,
-                                            const QString& etiqueta) override;
+    std::optional<QString> pedir_texto(QWidget* padre, const QString& titulo, const QString& etiqueta) override;
+    std::optional<QString> pedir_contrasena(QWidget* padre, const QString& titulo, const QString& etiqueta) override;
     bool elegir(QWidget* padre, const QString& titulo, const QString& texto, const QString& primera,
                 const QString& segunda) override;
 };

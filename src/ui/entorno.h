@@ -25,11 +25,9 @@ public:
     // True for yes.
     virtual bool pregunta(QWidget* padre, const QString& titulo, const QString& texto) = 0;
     // The text typed, or nothing when the user cancelled.
-    virtual std::optional<QString> pedir_texto(QWidget* padre, const QString& titulo,
-                                               const QString& etiqueta) = 0;
+    virtual std::optional<QString> pedir_texto(QWidget* padre, const QString& titulo, const QString& etiqueta) = 0;
     // As pedir_texto, with every typed character hidden.
-    virtual std::optional<QString> pedir_contrasena(QWidget* padre, const QString& titulo,
-                                                    const QString& etiqueta) = 0;
+    virtual std::optional<QString> pedir_contrasena(QWidget* padre, const QString& titulo, const QString& etiqueta) = 0;
     // A warning with two named answers; true for the first. Doubles that
     // only answer yes or no get it as a question.
     virtual bool elegir(QWidget* padre, const QString& titulo, const QString& texto, const QString& /*primera*/,
@@ -55,7 +53,6 @@ public:
     // Nothing once every byte was handed over; otherwise why not, in Spanish.
     virtual std::optional<std::string> enviar(const DestinoImpresora& destino, const std::string& bytes) = 0;
 };
-
 
 struct Entorno {
     Rutas rutas;

@@ -37,10 +37,7 @@ public:
     void setText(QAccessible::Text, const QString&) override {}
     QRect rect() const override { return isValid() ? lienzo_->caja_en_pantalla(grupo_) : QRect(); }
 
-    QAccessible::Role role() const override
-    {
-        return seleccionable() ? QAccessible::ListItem : QAccessible::Button;
-    }
+    QAccessible::Role role() const override { return seleccionable() ? QAccessible::ListItem : QAccessible::Button; }
 
     QAccessible::State state() const override
     {
@@ -98,8 +95,8 @@ private:
 class AccesibleLienzo : public QAccessibleWidget {
 public:
     explicit AccesibleLienzo(LienzoMesas* lienzo)
-        : QAccessibleWidget(lienzo, lienzo->uso() == UsoMesas::Seleccionables ? QAccessible::List
-                                                                               : QAccessible::Grouping)
+        : QAccessibleWidget(lienzo,
+                            lienzo->uso() == UsoMesas::Seleccionables ? QAccessible::List : QAccessible::Grouping)
     {
     }
 

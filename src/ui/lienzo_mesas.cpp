@@ -44,10 +44,7 @@ QRectF rect_handle(const QRectF& mesa)
     return {mesa.right() - LADO_HANDLE, mesa.bottom() - LADO_HANDLE, LADO_HANDLE, LADO_HANDLE};
 }
 
-void centrar(QGraphicsSimpleTextItem* texto, QPointF centro)
-{
-    texto->setPos(centro - texto->boundingRect().center());
-}
+void centrar(QGraphicsSimpleTextItem* texto, QPointF centro) { texto->setPos(centro - texto->boundingRect().center()); }
 
 // The unit step of an arrow key, or a null point for any other key.
 QPoint direccion_de(int tecla)
@@ -63,8 +60,7 @@ QPoint direccion_de(int tecla)
 
 bool es_tecla_de_menu(const QKeyEvent& evento)
 {
-    return evento.key() == Qt::Key_Menu
-        || (evento.key() == Qt::Key_F10 && evento.modifiers() == Qt::ShiftModifier);
+    return evento.key() == Qt::Key_Menu || (evento.key() == Qt::Key_F10 && evento.modifiers() == Qt::ShiftModifier);
 }
 
 bool es_tecla_de_pulsar(const QKeyEvent& evento)
@@ -129,10 +125,7 @@ void LienzoMesas::dibujar_mesa(long long id, const QString& etiqueta, const QRec
     etiquetar(handle, grupo, TIPO_HANDLE);
 }
 
-QGraphicsItem* LienzoMesas::item_en(const QPoint& punto) const
-{
-    return scene()->itemAt(punto, QTransform());
-}
+QGraphicsItem* LienzoMesas::item_en(const QPoint& punto) const { return scene()->itemAt(punto, QTransform()); }
 
 QList<QGraphicsItem*> LienzoMesas::items_en(const QPoint& punto) const { return scene()->items(QPointF(punto)); }
 
@@ -323,7 +316,11 @@ void LienzoMesas::focusInEvent(QFocusEvent* evento)
     // Qt announces the canvas itself once this returns; the table must be
     // the last word, or a reader names the canvas and not the table.
     QMetaObject::invokeMethod(
-        this, [this] { if (hasFocus()) avisar(QAccessible::Focus, mesa_enfocada()); }, Qt::QueuedConnection);
+        this,
+        [this] {
+            if (hasFocus()) avisar(QAccessible::Focus, mesa_enfocada());
+        },
+        Qt::QueuedConnection);
 }
 
 void LienzoMesas::focusOutEvent(QFocusEvent* evento)

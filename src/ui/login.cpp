@@ -21,7 +21,6 @@ const char* const bg_color = "#ffffff";
 const char* const primary_color = "#4a90e2";
 const char* const text_color = "#333333";
 
-
 bool sin_cuentas(Conexion& c) { return entero(c.ejecutar(sql_cuentas::CONTAR_CUENTAS).at(0).at(0)) == 0; }
 
 void crear_cuentas(Conexion& c, const Rutas& rutas)

@@ -40,7 +40,7 @@ void respaldar_tras_cierre(Entorno& entorno, QWidget* ventana, const AlAvanzar& 
         });
     } catch (const std::exception& e) {
         entorno.dialogos.advertencia(ventana, QStringLiteral("Atención"),
-                                     QStringLiteral("No se pudo crear la copia de seguridad:\n") +
-                                         QString::fromUtf8(e.what()));
+                                     QStringLiteral("No se pudo crear la copia de seguridad:\n")
+                                         + QString::fromUtf8(e.what()));
     }
 }

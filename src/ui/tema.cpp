@@ -45,9 +45,10 @@ QString estilo_boton(const QString& fondo, const QString& hover, const QString& 
 {
     const QString color_texto = texto.isEmpty() ? QString("white") : texto;
     const QString color_hover = hover.isEmpty() ? fondo : hover;
-    return QString("QPushButton { background-color: %1; color: %2; border: none; border-radius: 6px;"
-                   " padding: 4px 10px; }"
-                   "QPushButton:hover { background-color: %3; }")
+    return QString(
+               "QPushButton { background-color: %1; color: %2; border: none; border-radius: 6px;"
+               " padding: 4px 10px; }"
+               "QPushButton:hover { background-color: %3; }")
         .arg(fondo, color_texto, color_hover);
 }
 
@@ -56,12 +57,6 @@ void colorear_boton(QAbstractButton* boton, const QString& fondo, const QString&
     boton->setStyleSheet(estilo_boton(fondo, hover, texto));
 }
 
-QString sin_atajos(const QString& texto)
-{
-    return QString(texto).replace("&", "&&");
-}
+QString sin_atajos(const QString& texto) { return QString(texto).replace("&", "&&"); }
 
-QString texto_de_boton(const std::string& texto)
-{
-    return sin_atajos(QString::fromStdString(texto));
-}
+QString texto_de_boton(const std::string& texto) { return sin_atajos(QString::fromStdString(texto)); }

@@ -28,5 +28,4 @@ QString sin_atajos(const QString& texto);
 QString texto_de_boton(const std::string& texto);
 
 // Applies estilo_boton to the button.
-void colorear_boton(QAbstractButton* boton, const QString& fondo, const QString& hover = {},
-                    const QString& texto = {});
+void colorear_boton(QAbstractButton* boton, const QString& fondo, const QString& hover = {}, const QString& texto = {});

@@ -15,16 +15,15 @@
 #include <QVBoxLayout>
 
 #include "store/busqueda_productos.h"
+#include "store/sql_catalogo.h"
+#include "store/sql_mesas.h"
 #include "ui/atrapar_errores.h"
 #include "ui/tema.h"
 #include "ui/usuario/documentos.h"
 #include "ui/usuario/maquetacion.h"
 #include "ui/usuario/pago.h"
-#include "store/sql_catalogo.h"
-#include "store/sql_mesas.h"
 
 namespace {
-
 
 constexpr int COLUMNAS_PRODUCTOS = 4;
 

@@ -13,8 +13,8 @@
 #include <QWidget>
 
 #include "core/pedido_actual.h"
-#include "ui/entorno.h"
 #include "store/store.h"
+#include "ui/entorno.h"
 
 class MapaMesas;
 class QCloseEvent;

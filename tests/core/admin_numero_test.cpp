@@ -23,16 +23,15 @@ TEST_P(NumeroDecimal, SigueLaFormaDeUnNumeroDecimal)
 
 INSTANTIATE_TEST_SUITE_P(
     Casos, NumeroDecimal,
-    ::testing::Values(CasoNumero{"5", true}, CasoNumero{"5.", true}, CasoNumero{".5", true},
-                      CasoNumero{"-0.5", true}, CasoNumero{"+3", true}, CasoNumero{" 7 \t", true},
-                      CasoNumero{"1e5", true}, CasoNumero{"1.5E-3", true}, CasoNumero{"2e+2", true},
-                      CasoNumero{"", false}, CasoNumero{" ", false}, CasoNumero{".", false},
-                      CasoNumero{"-", false}, CasoNumero{"+.", false}, CasoNumero{"1e", false},
-                      CasoNumero{"1e+", false}, CasoNumero{"e5", false}, CasoNumero{"1.2.3", false},
-                      CasoNumero{"2,5", false}, CasoNumero{"1_000", false}, CasoNumero{"1 000", false},
-                      CasoNumero{"inf", false}, CasoNumero{"nan", false}, CasoNumero{"Infinity", false},
-                      CasoNumero{"0x10", false}, CasoNumero{"--5", false}, CasoNumero{"5-", false},
-                      CasoNumero{"\xd9\xa3", false}));
+    ::testing::Values(CasoNumero{"5", true}, CasoNumero{"5.", true}, CasoNumero{".5", true}, CasoNumero{"-0.5", true},
+                      CasoNumero{"+3", true}, CasoNumero{" 7 \t", true}, CasoNumero{"1e5", true},
+                      CasoNumero{"1.5E-3", true}, CasoNumero{"2e+2", true}, CasoNumero{"", false},
+                      CasoNumero{" ", false}, CasoNumero{".", false}, CasoNumero{"-", false}, CasoNumero{"+.", false},
+                      CasoNumero{"1e", false}, CasoNumero{"1e+", false}, CasoNumero{"e5", false},
+                      CasoNumero{"1.2.3", false}, CasoNumero{"2,5", false}, CasoNumero{"1_000", false},
+                      CasoNumero{"1 000", false}, CasoNumero{"inf", false}, CasoNumero{"nan", false},
+                      CasoNumero{"Infinity", false}, CasoNumero{"0x10", false}, CasoNumero{"--5", false},
+                      CasoNumero{"5-", false}, CasoNumero{"\xd9\xa3", false}));
 
 TEST(LeerNumeroDecimal, ValorLeidoSinDependerDelIdioma)
 {

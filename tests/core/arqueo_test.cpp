@@ -16,7 +16,11 @@ namespace {
 TEST(Centavos, TextoConDosDecimales)
 {
     const std::pair<long long, std::string> casos[] = {
-        {15050, "150.50"}, {0, "0.00"}, {5, "0.05"}, {-250, "-2.50"}, {-5, "-0.05"},
+        {15050, "150.50"},
+        {0, "0.00"},
+        {5, "0.05"},
+        {-250, "-2.50"},
+        {-5, "-0.05"},
         {100000000, "1000000.00"},
         {std::numeric_limits<long long>::min(), "-92233720368547758.08"},
     };
@@ -40,19 +44,41 @@ TEST(Centavos, DeUnMontoGuardado)
 TEST(Centavos, MontoTecleado)
 {
     const std::pair<const char*, long long> buenos[] = {
-        {"150.50", 15050}, {" 148 ", 14800}, {"148,5", 14850}, {".5", 50}, {"5.", 500}, {"+3", 300},
-        {"0", 0}, {"-0", 0}, {"-0.00", 0}, {"1e2", 10000}, {"1.50e1", 1500}, {"1.000e-1", 10},
-        {"0.1000", 10}, {"00012.30", 1230}, {"999999999999.99", 99'999'999'999'999}, {"0e99999999999", 0},
+        {"150.50", 15050},
+        {" 148 ", 14800},
+        {"148,5", 14850},
+        {".5", 50},
+        {"5.", 500},
+        {"+3", 300},
+        {"0", 0},
+        {"-0", 0},
+        {"-0.00", 0},
+        {"1e2", 10000},
+        {"1.50e1", 1500},
+        {"1.000e-1", 10},
+        {"0.1000", 10},
+        {"00012.30", 1230},
+        {"999999999999.99", 99'999'999'999'999},
+        {"0e99999999999", 0},
     };
     for (const auto& [texto, centavos] : buenos) EXPECT_EQ(leer_monto(texto).centavos, centavos) << texto;
 
     const std::pair<const char*, FalloMonto> malos[] = {
-        {"", FalloMonto::Vacio}, {"   ", FalloMonto::Vacio},
-        {"abc", FalloMonto::NoNumerico}, {"inf", FalloMonto::NoNumerico}, {"nan", FalloMonto::NoNumerico},
-        {"1,234.50", FalloMonto::NoNumerico}, {"$5", FalloMonto::NoNumerico}, {"5 5", FalloMonto::NoNumerico},
-        {"-5", FalloMonto::Negativo}, {"-0.01", FalloMonto::Negativo}, {"-1e999", FalloMonto::Negativo},
-        {"1.005", FalloMonto::MasDeDosDecimales}, {"1e-3", FalloMonto::MasDeDosDecimales},
-        {"1e999", FalloMonto::DemasiadoGrande}, {"1000000000000", FalloMonto::DemasiadoGrande},
+        {"", FalloMonto::Vacio},
+        {"   ", FalloMonto::Vacio},
+        {"abc", FalloMonto::NoNumerico},
+        {"inf", FalloMonto::NoNumerico},
+        {"nan", FalloMonto::NoNumerico},
+        {"1,234.50", FalloMonto::NoNumerico},
+        {"$5", FalloMonto::NoNumerico},
+        {"5 5", FalloMonto::NoNumerico},
+        {"-5", FalloMonto::Negativo},
+        {"-0.01", FalloMonto::Negativo},
+        {"-1e999", FalloMonto::Negativo},
+        {"1.005", FalloMonto::MasDeDosDecimales},
+        {"1e-3", FalloMonto::MasDeDosDecimales},
+        {"1e999", FalloMonto::DemasiadoGrande},
+        {"1000000000000", FalloMonto::DemasiadoGrande},
         {"1e99999999999999999999", FalloMonto::DemasiadoGrande},
     };
     for (const auto& [texto, fallo] : malos) {
@@ -65,8 +91,10 @@ TEST(Centavos, MontoTecleado)
 
 TEST(Arqueo, EsperadoYDiferencia)
 {
-    const CuentaCaja cuenta{5000, 12050, {{"10:00:00", TipoMovimiento::Salida, 2000, "Proveedor de hielo"},
-                                          {"11:00:00", TipoMovimiento::Entrada, 1000, "Cambio"}}};
+    const CuentaCaja cuenta{5000,
+                            12050,
+                            {{"10:00:00", TipoMovimiento::Salida, 2000, "Proveedor de hielo"},
+                             {"11:00:00", TipoMovimiento::Entrada, 1000, "Cambio"}}};
     EXPECT_EQ(esperado_en_caja(cuenta), 16050);
 
     // 0.10 + 0.20 counted against 0.30 has no difference.
@@ -134,24 +162,30 @@ TEST(DisenoArqueo, TextoLibreLargoSeParteDentroDelMargen)
     const std::string sin_espacios(400, 'W');
     Arqueo a = ejemplo(0);
     a.cuenta.movimientos = {{"10:00:00", TipoMovimiento::Entrada, 100, largo},
-                            {"10:05:00", TipoMovimiento::Entrada, 100, sin_espacios + "\x7f\r\xc2\x85" "fin"}};
+                            {"10:05:00", TipoMovimiento::Entrada, 100,
+                             sin_espacios
+                                 + "\x7f\r\xc2\x85"
+                                   "fin"}};
     a.nota = largo;
     std::string impreso;
     for (const PaginaDiseno& p : disenar_reporte_arqueo(a).paginas)
         for (const TextoColocado& t : p.textos) {
-            if (t.alineacion == Alineacion::Izquierda)
+            if (t.alineacion == Alineacion::Izquierda) {
                 EXPECT_LE(t.x + ancho_texto(t.texto, t.letra, t.tamano), 550) << t.texto;
+            }
             for (char c : t.texto) EXPECT_GE(static_cast<unsigned char>(c), 0x20) << t.texto;
             EXPECT_EQ(t.texto.find("\xc2\x85"), std::string::npos);
             impreso += t.texto + "|";
         }
     for (int i = 0; i < 60; ++i) {
         const std::string palabra = "palabra" + std::to_string(i);
-        EXPECT_TRUE(impreso.find(palabra + " ") != std::string::npos || impreso.find(palabra + "|") != std::string::npos)
+        EXPECT_TRUE(impreso.find(palabra + " ") != std::string::npos
+                    || impreso.find(palabra + "|") != std::string::npos)
             << palabra;
     }
     std::string ws;
-    for (char c : impreso) if (c == 'W') ws += c;
+    for (char c : impreso)
+        if (c == 'W') ws += c;
     EXPECT_EQ(ws.size(), 400u);
     EXPECT_NE(impreso.find("fin"), std::string::npos);
 }

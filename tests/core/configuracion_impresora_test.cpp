@@ -63,18 +63,19 @@ TEST(ConfiguracionImpresora, GuardarCambiaSusLineasEnSuSitioYConservaLoDemas)
 
     std::ifstream f(ruta);
     const std::string escrito{std::istreambuf_iterator<char>(f), {}};
-    EXPECT_EQ(escrito, "# Ajustes de la caja 2\n"
-                       "contrasena_inicial=1234\n"
-                       "impresora_tickets=dispositivo:/dev/usb/lp0\n"
-                       "\n"
-                       "# cuántos respaldos\n"
-                       "respaldos_conservar=7\n"
-                       "impresora_cajon=no\n"
-                       "nombre_cafe=Café Aroma\n"
-                       "impresora_columnas=32\n"
-                       "impresora_tabla=858\n"
-                       "impresora_corte=total\n"
-                       "abrir_documentos=no\n");
+    EXPECT_EQ(escrito,
+              "# Ajustes de la caja 2\n"
+              "contrasena_inicial=1234\n"
+              "impresora_tickets=dispositivo:/dev/usb/lp0\n"
+              "\n"
+              "# cuántos respaldos\n"
+              "respaldos_conservar=7\n"
+              "impresora_cajon=no\n"
+              "nombre_cafe=Café Aroma\n"
+              "impresora_columnas=32\n"
+              "impresora_tabla=858\n"
+              "impresora_corte=total\n"
+              "abrir_documentos=no\n");
     const AjustesImpresora leido = leer_ajustes_impresora(ruta);
     EXPECT_EQ(pares_de(leido), pares_de(a));
     EXPECT_FALSE(leido.abrir_en_visor());

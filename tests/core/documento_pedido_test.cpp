@@ -6,8 +6,8 @@
 #include <stdexcept>
 
 #include "core/documento_pedido.h"
-#include "soporte/lector_pdf.h"
 #include "soporte/entorno.h"
+#include "soporte/lector_pdf.h"
 
 namespace fs = std::filesystem;
 
@@ -17,10 +17,7 @@ using Textos = std::vector<TextoColocado>;
 const auto H = Letra::Helvetica;
 const auto N = Letra::HelveticaNegrita;
 
-std::tm momento_fijo()
-{
-    return RelojFijo("2026-03-14 21:05:09").ahora();
-}
+std::tm momento_fijo() { return RelojFijo("2026-03-14 21:05:09").ahora(); }
 
 DatosDocumento precuenta(int lineas = 0)
 {
@@ -46,10 +43,7 @@ struct Lugar {
     bool operator==(const Lugar&) const = default;
 };
 
-std::ostream& operator<<(std::ostream& os, const Lugar& l)
-{
-    return os << "pagina " << l.pagina << ", y " << l.y;
-}
+std::ostream& operator<<(std::ostream& os, const Lugar& l) { return os << "pagina " << l.pagina << ", y " << l.y; }
 
 Lugar lugar(const Diseno& d, const std::string& texto)
 {
@@ -78,8 +72,8 @@ TEST(NombreDocumento, LimpiezaDelCliente)
         {"José Pérez", "José_Pérez"},
         {"A/B #2", "AB_2"},
         {"#/!?", ""},
-        {"# Barra", "_Barra"},   // the space left at the front stays
-        {"Barra #", "Barra"},    // the one left at the end goes
+        {"# Barra", "_Barra"},  // the space left at the front stays
+        {"Barra #", "Barra"},   // the one left at the end goes
         {"Niño ½ 李 Ωμέγα", "Niño_½_李_Ωμέγα"},
         {"a_b-c\td🧾", "a_bcd"},
     };
@@ -308,13 +302,13 @@ TEST_F(DocumentoEscrito, ResumenSoloPasaDePaginaLoQueNoCabeEntero)
         std::vector<std::pair<std::string, Lugar>> lugares;
         std::size_t paginas;
     } casos[] = {
-        {ticket(27), 10,
-         {{"Subtotal: $27.00", {0, 60}}, {"Descuento (10%): -$2.70", {0, 40}}, {"TOTAL: $24.30", {0, 20}}}, 1},
+        {ticket(27),
+         10,
+         {{"Subtotal: $27.00", {0, 60}}, {"Descuento (10%): -$2.70", {0, 40}}, {"TOTAL: $24.30", {0, 20}}},
+         1},
         {precuenta(28), 0, {{"Subtotal: $28.00", {0, 60}}, {"TOTAL: $28.00", {0, 40}}, {AVISO, {0, 10}}}, 1},
-        {precuenta(27), 10,
-         {{"Subtotal: $27.00", {0, 80}}, {"TOTAL: $24.30", {0, 40}}, {AVISO, {0, 10}}}, 1},
-        {precuenta(28), 5,
-         {{"Descuento (5%): -$1.40", {0, 40}}, {"TOTAL: $26.60", {0, 20}}, {AVISO, {1, 750}}}, 2},
+        {precuenta(27), 10, {{"Subtotal: $27.00", {0, 80}}, {"TOTAL: $24.30", {0, 40}}, {AVISO, {0, 10}}}, 1},
+        {precuenta(28), 5, {{"Descuento (5%): -$1.40", {0, 40}}, {"TOTAL: $26.60", {0, 20}}, {AVISO, {1, 750}}}, 2},
     };
     for (const auto& caso : casos) {
         DatosDocumento d = caso.datos;
@@ -384,8 +378,7 @@ TEST_F(DocumentoEscrito, FallosConMotivo)
     }
 
     d = ticket(1);
-    const std::string destino =
-        (fs::path(rutas.TICKETS_DIR) / nombre_archivo_documento(d, reloj.ahora())).string();
+    const std::string destino = (fs::path(rutas.TICKETS_DIR) / nombre_archivo_documento(d, reloj.ahora())).string();
     fs::create_directories(destino);
     try {
         escribir(d);

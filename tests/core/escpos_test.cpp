@@ -39,8 +39,11 @@ TEST(Escpos, LineaConImporteCuentaCaracteresYCortaElNombreConPuntos)
         {32, "Jugo de naranja exprimido.", "$2.50", {"Jugo de naranja exprimido. $2.50"}},
         {32, "Jugo de naranja exprimido..", "$2.50", {"Jugo de naranja exprimi... $2.50"}},
         // 40 characters in 43 bytes fit the 41 columns left on 48.
-        {48, "Sándwich de jamón crudo, rúcula y tomate", "$12.00",
-         {"S\xA0ndwich de jam\xA2n crudo, r\xA3" "cula y tomate  $12.00"}},
+        {48,
+         "Sándwich de jamón crudo, rúcula y tomate",
+         "$12.00",
+         {"S\xA0ndwich de jam\xA2n crudo, r\xA3"
+          "cula y tomate  $12.00"}},
         {32, "Té", "$1234567890123456789012345678.00", {"T\x82", "$1234567890123456789012345678.00"}},
     };
     for (const Caso& c : casos) {
@@ -57,7 +60,8 @@ TEST(Escpos, TextoSeParteEnPalabrasAlAnchoDelTamano)
     d.tamano(TamanoImpresora::doble_ancho).texto("Mesa del fondo junto a la ventana");
     d.tamano(TamanoImpresora::doble).texto("Supercalifragilisticoespialidoso");
     const std::vector<std::string> esperado = {
-        "Sin az\xA3" "car, por favor.",
+        "Sin az\xA3"
+        "car, por favor.",
         "La torta de cumplea\xA4os sale al",
         "final con una vela",
         "Mesa del fondo",
@@ -75,7 +79,10 @@ TEST(Escpos, TablaDeCodigosSoloAntesDelPrimerByteAltoTrasCadaInicio)
     p.tabla = TablaCodigos::cp858;
     DocumentoImpresora d(p);
     d.inicializar().texto("Cafe").texto("Café").texto("Té").inicializar().texto("Mañana");
-    EXPECT_EQ(d.bytes(), "\x1B@Cafe\n\x1Bt\x13" "Caf\x82\nT\x82\n\x1B@\x1Bt\x13Ma\xA4" "ana\n");
+    EXPECT_EQ(d.bytes(),
+              "\x1B@Cafe\n\x1Bt\x13"
+              "Caf\x82\nT\x82\n\x1B@\x1Bt\x13Ma\xA4"
+              "ana\n");
 }
 
 TEST(Escpos, HojaDePruebaMuestraAnchoTildesEImportes)

@@ -62,8 +62,7 @@ TEST(NombreRespaldo, RestosDeUnaCopiaCortada)
 TEST(NombreRespaldo, OrdenEnQueSeHicieron)
 {
     const Nombres nombres = {"sistema_2099-01-01_00-00-00.db", "sistema_2026-12-17_21-00-00_000041.db",
-                             "sistema_2020-01-01_00-00-00_000042.db", "sistema_2025-01-01_00-00-00.db",
-                             "notas.txt"};
+                             "sistema_2020-01-01_00-00-00_000042.db", "sistema_2025-01-01_00-00-00.db", "notas.txt"};
     EXPECT_EQ(mas_reciente(nombres), "sistema_2020-01-01_00-00-00_000042.db");
     EXPECT_EQ(siguiente_secuencia(nombres), 43);
     EXPECT_EQ(mas_reciente({"sistema_2099-01-01_00-00-00.db", "sistema_2025-01-01_00-00-00.db"}),

@@ -59,7 +59,9 @@ TEST(PaginaCodigos, LoQueLaTablaNoTieneNiLosControlesLleganALaImpresora)
     };
     const auto cp850 = TablaCodigos::cp850;
     const Caso casos[] = {
-        {"Ñandú ¿sí? ¡ya!", cp850, "\xA5" "and\xA3 \xA8s\xA1? \xADya!"},
+        {"Ñandú ¿sí? ¡ya!", cp850,
+         "\xA5"
+         "and\xA3 \xA8s\xA1? \xADya!"},
         {"1 €", cp850, "1 EUR"},
         {"1 €", TablaCodigos::cp858, "1 \xD5"},
         {"ı", TablaCodigos::cp858, "?"},  // the one CP850 letter CP858 gives up for "€"
@@ -67,9 +69,19 @@ TEST(PaginaCodigos, LoQueLaTablaNoTieneNiLosControlesLleganALaImpresora)
         {"té 中 😀", cp850, "t\x82 ? ?"},
         // Commands hidden in user text lose their control bytes, C0, DEL and C1.
         {"T\xC3\xA9\x1Bp\x00\x19\xFA"s, cp850, "T\x82p?"},
-        {"a\x1D" "V\x41\x00" "b\x7F\xC2\x85" "c\t\r\n"s, cp850, "aVAbc"},
+        {"a\x1D"
+         "V\x41\x00"
+         "b\x7F\xC2\x85"
+         "c\t\r\n"s,
+         cp850, "aVAbc"},
         // Ill-formed UTF-8: one "?" for each longest valid start.
-        {"a\x80" "b\xE2\x82" "c\xC0\xAF" "d\xED\xA0\x80" "e\xF5" "f\xF0\x9F\x98", cp850, "a?b?c??d???e?f?"},
+        {"a\x80"
+         "b\xE2\x82"
+         "c\xC0\xAF"
+         "d\xED\xA0\x80"
+         "e\xF5"
+         "f\xF0\x9F\x98",
+         cp850, "a?b?c??d???e?f?"},
     };
     for (const Caso& c : casos) EXPECT_EQ(a_tabla(c.utf8, c.tabla), c.bytes) << c.utf8;
 }

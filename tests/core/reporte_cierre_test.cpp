@@ -5,8 +5,8 @@
 #include <stdexcept>
 
 #include "core/reporte_cierre.h"
-#include "soporte/lector_pdf.h"
 #include "soporte/entorno.h"
+#include "soporte/lector_pdf.h"
 
 namespace fs = std::filesystem;
 
@@ -35,8 +35,7 @@ std::vector<std::vector<double>> filas(const Diseno& d)
 
 TEST(DisenoCierre, CabeceraFilasLineaYTotal)
 {
-    const Diseno d =
-        disenar_reporte_cierre("2026-03-14", "21:05:09", 970.5, {{"Efectivo", 950.5}, {"Tarjeta", 20}});
+    const Diseno d = disenar_reporte_cierre("2026-03-14", "21:05:09", 970.5, {{"Efectivo", 950.5}, {"Tarjeta", 20}});
     EXPECT_EQ(d.tamano, TamanoPagina::A4);
     ASSERT_EQ(d.paginas.size(), 1u);
     const auto N = Letra::HelveticaNegrita;

@@ -110,24 +110,32 @@ TEST(Escpos, TicketCabeEnElPapelYSoloElEfectivoAbreElCajon)
         {"efectivo con cajón", [](TicketImpresion&, PerfilImpresora&) {}, true},
         {"efectivo sin cajón", [](TicketImpresion&, PerfilImpresora& p) { p.cajon = false; }, false},
         {"tarjeta", [](TicketImpresion& t, PerfilImpresora&) { t.metodo = "Tarjeta"; }, false},
-        {"precuenta", [](TicketImpresion& t, PerfilImpresora&) { t.es_precuenta = true; t.numero.reset(); }, false},
+        {"precuenta",
+         [](TicketImpresion& t, PerfilImpresora&) {
+             t.es_precuenta = true;
+             t.numero.reset();
+         },
+         false},
         // A reprint must not give a second chance to open the drawer.
         {"copia", [](TicketImpresion& t, PerfilImpresora&) { t.es_copia = true; }, false},
         {"órdenes en lo que escribe el usuario",
          [](TicketImpresion& t, PerfilImpresora&) {
              t.metodo = "Transferencia";
              t.lineas.push_back({"Té\x1Bp\x00\x19\xFA"s, 100});
-             t.observacion = "\x1D" "V\x41\x00" "\x1B@ fin"s;
+             t.observacion =
+                 "\x1D"
+                 "V\x41\x00"
+                 "\x1B@ fin"s;
              t.cliente_o_mesa = "\x1Bi\x1Bm";
          },
          false},
     };
     for (const Caso& c : casos)
         for (int columnas : {32, 42, 48})
-            for (auto corte : {PerfilImpresora::Corte::total, PerfilImpresora::Corte::parcial,
-                               PerfilImpresora::Corte::ninguno}) {
-                SCOPED_TRACE(std::string(c.nombre) + ", " + std::to_string(columnas) + " columnas, corte " +
-                             std::to_string(static_cast<int>(corte)));
+            for (auto corte :
+                 {PerfilImpresora::Corte::total, PerfilImpresora::Corte::parcial, PerfilImpresora::Corte::ninguno}) {
+                SCOPED_TRACE(std::string(c.nombre) + ", " + std::to_string(columnas) + " columnas, corte "
+                             + std::to_string(static_cast<int>(corte)));
                 TicketImpresion t = ticket_de_prueba();
                 PerfilImpresora p;
                 p.columnas = columnas;

@@ -16,8 +16,8 @@
 #include <QTimer>
 
 #include "app/inicio.h"
-#include "soporte/robustez.h"
 #include "soporte/entorno.h"
+#include "soporte/robustez.h"
 #include "ui/admin.h"
 #include "ui/usuario.h"
 
@@ -39,7 +39,8 @@ protected:
         }
         Conexion c(rutas.DB_PATH);
         c.ejecutar("INSERT INTO pagos (tipo, monto, fecha) VALUES ('Efectivo', 7.5, '2026-03-13 20:00:00')");
-        c.ejecutar("INSERT INTO cierres_caja (fecha, total, horario_ultimo_cierre) VALUES ('2026-03-13', 7.5, '21:00:00')");
+        c.ejecutar(
+            "INSERT INTO cierres_caja (fecha, total, horario_ultimo_cierre) VALUES ('2026-03-13', 7.5, '21:00:00')");
     }
 
     // Overwrites part of the database file in place.
@@ -92,54 +93,54 @@ TEST_P(ArranqueFallido, LoDiceTerminaYNoTocaNada)
     EXPECT_EQ(dialogos.ultima().tipo, Caja::Error);
     EXPECT_EQ(dialogos.ultima().titulo, "Error");
     EXPECT_EQ(dialogos.ultima().texto,
-              NO_SE_PUDO + QString::fromUtf8(GetParam().motivo).replace("{DB_DIR}", QString::fromStdString(rutas.DB_DIR)));
+              NO_SE_PUDO
+                  + QString::fromUtf8(GetParam().motivo).replace("{DB_DIR}", QString::fromStdString(rutas.DB_DIR)));
     EXPECT_EQ(instantanea(rutas.BASE_DIR), antes);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Casos, ArranqueFallido,
-    ::testing::Values(
-        CasoArchivo{"BaseDeSoloLectura",
-                    [](ArranqueFallido& t) {
-                        t.base_con_un_pago();
-                        return t.proteger(t.rutas.DB_PATH);
-                    },
-                    "attempt to write a readonly database"},
-        CasoArchivo{"PrimeraPaginaEstropeada",
-                    [](ArranqueFallido& t) {
-                        t.base_con_un_pago();
-                        t.estropear(100, 3000);  // the schema's own page, after the header
-                        return true;
-                    },
-                    "database disk image is malformed"},
-        CasoArchivo{"ArchivoCortado",
-                    [](ArranqueFallido& t) {
-                        t.base_con_un_pago();
-                        fs::resize_file(t.rutas.DB_PATH, 5000);
-                        return true;
-                    },
-                    "database disk image is malformed"},
-        CasoArchivo{"CarpetaDbEsUnArchivo",
-                    [](ArranqueFallido& t) {
-                        std::ofstream(t.rutas.DB_DIR) << "no soy una carpeta";
-                        return true;
-                    },
-                    "No se pudo crear la carpeta {DB_DIR}: Not a directory"},
-        CasoArchivo{"BaseDondeNoSePuedeCrearDb",
-                    [](ArranqueFallido& t) { return t.proteger(t.rutas.BASE_DIR); },
-                    "No se pudo crear la carpeta {DB_DIR}: Operation not permitted"},
-        CasoArchivo{"CarpetaDbDondeNoSePuedeCrearElArchivo",
-                    [](ArranqueFallido& t) {
-                        fs::create_directories(t.rutas.DB_DIR);
-                        return t.proteger(t.rutas.DB_DIR);
-                    },
-                    "unable to open database file"},
-        CasoArchivo{"SistemaDbEsUnaCarpeta",
-                    [](ArranqueFallido& t) {
-                        fs::create_directories(t.rutas.DB_PATH);
-                        return true;
-                    },
-                    "unable to open database file"}),
+    ::testing::Values(CasoArchivo{"BaseDeSoloLectura",
+                                  [](ArranqueFallido& t) {
+                                      t.base_con_un_pago();
+                                      return t.proteger(t.rutas.DB_PATH);
+                                  },
+                                  "attempt to write a readonly database"},
+                      CasoArchivo{"PrimeraPaginaEstropeada",
+                                  [](ArranqueFallido& t) {
+                                      t.base_con_un_pago();
+                                      t.estropear(100, 3000);  // the schema's own page, after the header
+                                      return true;
+                                  },
+                                  "database disk image is malformed"},
+                      CasoArchivo{"ArchivoCortado",
+                                  [](ArranqueFallido& t) {
+                                      t.base_con_un_pago();
+                                      fs::resize_file(t.rutas.DB_PATH, 5000);
+                                      return true;
+                                  },
+                                  "database disk image is malformed"},
+                      CasoArchivo{"CarpetaDbEsUnArchivo",
+                                  [](ArranqueFallido& t) {
+                                      std::ofstream(t.rutas.DB_DIR) << "no soy una carpeta";
+                                      return true;
+                                  },
+                                  "No se pudo crear la carpeta {DB_DIR}: Not a directory"},
+                      CasoArchivo{"BaseDondeNoSePuedeCrearDb",
+                                  [](ArranqueFallido& t) { return t.proteger(t.rutas.BASE_DIR); },
+                                  "No se pudo crear la carpeta {DB_DIR}: Operation not permitted"},
+                      CasoArchivo{"CarpetaDbDondeNoSePuedeCrearElArchivo",
+                                  [](ArranqueFallido& t) {
+                                      fs::create_directories(t.rutas.DB_DIR);
+                                      return t.proteger(t.rutas.DB_DIR);
+                                  },
+                                  "unable to open database file"},
+                      CasoArchivo{"SistemaDbEsUnaCarpeta",
+                                  [](ArranqueFallido& t) {
+                                      fs::create_directories(t.rutas.DB_PATH);
+                                      return true;
+                                  },
+                                  "unable to open database file"}),
     [](const ::testing::TestParamInfo<CasoArchivo>& info) { return std::string(info.param.nombre); });
 
 TEST_F(Instalacion, UnaVezQuitadoElBloqueoArrancaConTodoComoEstaba)

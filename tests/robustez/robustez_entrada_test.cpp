@@ -19,9 +19,9 @@
 #include <QTimer>
 
 #include "core/documento_pedido.h"
+#include "soporte/entorno.h"
 #include "soporte/robustez.h"
 #include "store/cierre_datos.h"
-#include "soporte/entorno.h"
 #include "ui/admin.h"
 #include "ui/admin/ventana_emergente.h"
 #include "ui/usuario.h"
@@ -146,12 +146,8 @@ protected:
 };
 
 const QString NOMBRES_HOSTILES[] = {
-    "Comillas ' y \" dobles",
-    "100% %1 %2 %s %n _",
-    "Dos\nrenglones",
-    "Café ☕ 🍰 👨‍👩‍👧",
-    "قهوة עברית 12",
-    QString(5000, QChar(u'ñ')),
+    "Comillas ' y \" dobles", "100% %1 %2 %s %n _",       "Dos\nrenglones", "Café ☕ 🍰 👨‍👩‍👧",
+    "قهوة עברית 12",          QString(5000, QChar(u'ñ')),
 };
 
 // Each name goes in through the administrator's dialogs and comes out
@@ -171,8 +167,9 @@ TEST_F(EntradaHostil, NombresQueVanDelCatalogoALaVentaSinCambiar)
     for (std::size_t i = 0; i < std::size(NOMBRES_HOSTILES); ++i)
         EXPECT_TRUE(dialogos.cajas[i].texto == "Producto '" + NOMBRES_HOSTILES[i] + "' agregado correctamente.")
             << "nombre " << i;
-    Filas guardados = sql("SELECT p.nombre, c.nombre, p.precio FROM productos p JOIN categorias c "
-                          "ON c.id = p.categoria_id ORDER BY p.id");
+    Filas guardados =
+        sql("SELECT p.nombre, c.nombre, p.precio FROM productos p JOIN categorias c "
+            "ON c.id = p.categoria_id ORDER BY p.id");
     ASSERT_EQ(guardados.size(), std::size(NOMBRES_HOSTILES));
     for (std::size_t i = 0; i < guardados.size(); ++i) {
         const std::string nombre = NOMBRES_HOSTILES[i].toStdString();
@@ -194,7 +191,8 @@ TEST_F(EntradaHostil, NombresQueVanDelCatalogoALaVentaSinCambiar)
         const QStringList esperadas = {
             "¿Desea emitir la precuenta de " + cliente + "?",
             "PRECUENTA generado correctamente en la carpeta correspondiente.",
-            "¿Finalizar el pedido de: " + cliente + "?\n\nPago: Efectivo\nSe generará el ticket y se registrará la venta.",
+            "¿Finalizar el pedido de: " + cliente
+                + "?\n\nPago: Efectivo\nSe generará el ticket y se registrará la venta.",
             "TICKET generado correctamente en la carpeta correspondiente.",
             "Venta registrada como Efectivo.",
         };
@@ -220,14 +218,17 @@ TEST_F(EntradaHostil, PreciosEnLosLimites)
     VentanaEmergente* p = popup("➕ Nueva Categoría", "Nueva Categoría");
     pegar(p, "entry_nombre", "Carta");
     pulsar(p->findChild<QPushButton*>("btn_guardar"));
-    const CasoPrecio casos[] = {
-        {"0", nullptr}, {"-3", nullptr}, {"1e308", nullptr}, {"1e999", "El precio debe ser numérico."}};
+    const CasoPrecio casos[] = {{"0", nullptr},
+                                {"-3", nullptr},
+                                {"1e308", nullptr},
+                                {"1e999", "El precio debe ser numérico."}};
     for (const CasoPrecio& caso : casos) {
         dialogos.cajas.clear();
         nuevo_producto(caso.tecleado, caso.tecleado);
         ASSERT_EQ(dialogos.cajas.size(), 1u) << caso.tecleado;
-        EXPECT_EQ(dialogos.ultima().texto,
-                  caso.aviso ? QString(caso.aviso) : QString("Producto '%1' agregado correctamente.").arg(caso.tecleado));
+        EXPECT_EQ(dialogos.ultima().texto, caso.aviso
+                                               ? QString(caso.aviso)
+                                               : QString("Producto '%1' agregado correctamente.").arg(caso.tecleado));
     }
     EXPECT_EQ(sql("SELECT nombre, precio FROM productos ORDER BY id"),
               (Filas{{std::string("0"), 0.0}, {std::string("-3"), -3.0}, {std::string("1e308"), 1e308}}));
@@ -272,9 +273,9 @@ TEST_F(EntradaHostil, EdicionesDeDescuentoRechazadas)
 {
     abrir_usuario();
     const CasoDescuento casos[] = {
-        {"abc", false, ""},   {"+5", false, "5"},    {"-5", false, "5"},    {"101", false, "10"},
-        {"1e2", false, "12"}, {" 5 ", false, "5"},   {"50%", true, ""},     {" 50", true, ""},
-        {"1e2", true, ""},    {"-0", true, ""},      {"100", true, "100"},  {"5.5", true, ""},
+        {"abc", false, ""},   {"+5", false, "5"},  {"-5", false, "5"},   {"101", false, "10"},
+        {"1e2", false, "12"}, {" 5 ", false, "5"}, {"50%", true, ""},    {" 50", true, ""},
+        {"1e2", true, ""},    {"-0", true, ""},    {"100", true, "100"}, {"5.5", true, ""},
     };
     for (const CasoDescuento& caso : casos) {
         usuario->descuento = 0;

@@ -19,8 +19,8 @@
 #include <QPushButton>
 #include <QTimer>
 
-#include "soporte/robustez.h"
 #include "soporte/entorno.h"
+#include "soporte/robustez.h"
 #include "ui/login.h"
 #include "ui/usuario.h"
 
@@ -147,10 +147,7 @@ public:
     void error(QWidget*, const QString& t, const QString& x) override { anotar(t, x); }
     bool pregunta(QWidget*, const QString&, const QString&) override { return true; }
     std::optional<QString> pedir_texto(QWidget*, const QString&, const QString&) override { return std::nullopt; }
-    std::optional<QString> pedir_contrasena(QWidget*, const QString&, const QString&) override
-    {
-        return std::nullopt;
-    }
+    std::optional<QString> pedir_contrasena(QWidget*, const QString&, const QString&) override { return std::nullopt; }
 
 private:
     void anotar(const QString& titulo, const QString& texto)
@@ -200,7 +197,8 @@ void atender(const Rutas& rutas, int instancia)
             w.add_to_order("B", precio_b(instancia, r));
             for (int intento = 0; intento < 5 && w.mesa_actual; ++intento) {
                 w.ocupar_mesa_callback();
-                if (!w.mesa_actual) log << "guardada\t" << mesa.toStdString() << '\t' << precio_b(instancia, r) << std::endl;
+                if (!w.mesa_actual)
+                    log << "guardada\t" << mesa.toStdString() << '\t' << precio_b(instancia, r) << std::endl;
             }
         }
         w.reset_order();
@@ -226,7 +224,7 @@ void atender(const Rutas& rutas, int instancia)
 
 struct Bitacora {
     std::vector<double> cobradas;
-    std::multimap<std::string, double> guardadas;  // table, price
+    std::multimap<std::string, double> guardadas;            // table, price
     std::vector<std::pair<std::string, std::string>> cajas;  // title, text
     bool terminada = false;
 };

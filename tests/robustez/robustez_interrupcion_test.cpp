@@ -14,10 +14,10 @@
 #include <random>
 #include <thread>
 
-#include "store/venta_datos.h"
 #include "app/inicio.h"
-#include "soporte/robustez.h"
 #include "soporte/entorno.h"
+#include "soporte/robustez.h"
+#include "store/venta_datos.h"
 #include "ui/usuario.h"
 
 namespace {
@@ -173,8 +173,9 @@ protected:
 
     Filas mesa_1()
     {
-        return sql("SELECT m.estado, p.producto, p.precio FROM mesas m LEFT JOIN pedidos_mesa p ON p.mesa = m.numero "
-                   "WHERE m.numero = '1' ORDER BY p.id");
+        return sql(
+            "SELECT m.estado, p.producto, p.precio FROM mesas m LEFT JOIN pedidos_mesa p ON p.mesa = m.numero "
+            "WHERE m.numero = '1' ORDER BY p.id");
     }
 };
 

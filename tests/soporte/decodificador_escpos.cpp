@@ -147,7 +147,4 @@ const LineaImpresa* Impresion::linea(std::string_view texto) const
     return nullptr;
 }
 
-Impresion decodificar_escpos(std::string_view bytes)
-{
-    return Lector(bytes).leer();
-}
+Impresion decodificar_escpos(std::string_view bytes) { return Lector(bytes).leer(); }

@@ -9,8 +9,8 @@
 void RelojFijo::fijar(const std::string& momento)
 {
     std::tm t{};
-    std::sscanf(momento.c_str(), "%d-%d-%d %d:%d:%d", &t.tm_year, &t.tm_mon, &t.tm_mday, &t.tm_hour,
-                &t.tm_min, &t.tm_sec);
+    std::sscanf(momento.c_str(), "%d-%d-%d %d:%d:%d", &t.tm_year, &t.tm_mon, &t.tm_mday, &t.tm_hour, &t.tm_min,
+                &t.tm_sec);
     t.tm_year -= 1900;
     t.tm_mon -= 1;
     t.tm_isdst = -1;
@@ -67,8 +67,7 @@ std::optional<QString> DialogosPrueba::pedir_texto(QWidget*, const QString& titu
 }
 
 CarpetaTemporal::CarpetaTemporal()
-    : rutas(Rutas::desde_base(dir.path().toStdString())),
-      entorno{rutas, reloj, dialogos, abridor}
+    : rutas(Rutas::desde_base(dir.path().toStdString())), entorno{rutas, reloj, dialogos, abridor}
 {
     std::ofstream(rutas.CONFIG_PATH) << "contrasena_inicial=1234\n";
 }

@@ -12,8 +12,8 @@
 
 #include <gtest/gtest.h>
 
-#include "ui/entorno.h"
 #include "store/store.h"
+#include "ui/entorno.h"
 
 class RelojFijo : public Reloj {
 public:

@@ -47,8 +47,8 @@ PdfLeido leer_pdf(const std::string& ruta)
             const poppler::rectf r = caja.bbox();
             const double tamano = caja.get_font_size();
             pagina.palabras.push_back({utf8(caja.text()), r.x(), r.right(),
-                                       pagina.alto - r.bottom() + DESCENSO_HELVETICA * tamano,
-                                       caja.get_font_name(), tamano});
+                                       pagina.alto - r.bottom() + DESCENSO_HELVETICA * tamano, caja.get_font_name(),
+                                       tamano});
         }
         leido.paginas.push_back(std::move(pagina));
     }
@@ -85,7 +85,7 @@ bool hay_tinta(const std::string& ruta, int indice_pagina, double x, double y)
     const poppler::image imagen = pintor.render_page(p.get(), 144, 144);
     const int fila = static_cast<int>((p->page_rect().height() - y) * 2);
     const int columna = static_cast<int>(x * 2);
-    const auto* pixel = reinterpret_cast<const unsigned char*>(imagen.const_data()) +
-                        static_cast<std::ptrdiff_t>(fila) * imagen.bytes_per_row() + columna;
+    const auto* pixel = reinterpret_cast<const unsigned char*>(imagen.const_data())
+                        + static_cast<std::ptrdiff_t>(fila) * imagen.bytes_per_row() + columna;
     return *pixel < 128;
 }

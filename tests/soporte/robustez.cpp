@@ -111,10 +111,7 @@ int instalar_corte(sqlite3* db, char**, const sqlite3_api_routines*)
     return SQLITE_OK;
 }
 
-void registrar_corte()
-{
-    sqlite3_auto_extension(reinterpret_cast<void (*)()>(instalar_corte));
-}
+void registrar_corte() { sqlite3_auto_extension(reinterpret_cast<void (*)()>(instalar_corte)); }
 
 }  // namespace
 

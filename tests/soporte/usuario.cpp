@@ -29,10 +29,7 @@ void VentanaUsuario::crear_producto(const std::string& nombre, double precio, lo
         {nombre, precio, categoria, ventas});
 }
 
-void VentanaUsuario::escribir(const char* campo, const QString& texto)
-{
-    escribir_en(buscar<QWidget>(campo), texto);
-}
+void VentanaUsuario::escribir(const char* campo, const QString& texto) { escribir_en(buscar<QWidget>(campo), texto); }
 
 void escribir_en(QWidget* campo, const QString& texto)
 {

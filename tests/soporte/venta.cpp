@@ -47,11 +47,10 @@ void VentanaVenta::cargar_mesa_5()
 Filas VentanaVenta::foto_base()
 {
     Filas foto;
-    for (const char* consulta :
-         {"SELECT id, tipo, monto, fecha FROM pagos ORDER BY id",
-          "SELECT id, nombre, ventas FROM productos ORDER BY id",
-          "SELECT numero, estado, descuento, observacion FROM mesas ORDER BY numero",
-          "SELECT id, mesa, producto, precio FROM pedidos_mesa ORDER BY id"}) {
+    for (const char* consulta : {"SELECT id, tipo, monto, fecha FROM pagos ORDER BY id",
+                                 "SELECT id, nombre, ventas FROM productos ORDER BY id",
+                                 "SELECT numero, estado, descuento, observacion FROM mesas ORDER BY numero",
+                                 "SELECT id, mesa, producto, precio FROM pedidos_mesa ORDER BY id"}) {
         Filas parte = sql(consulta);
         foto.push_back({std::string(consulta)});
         foto.insert(foto.end(), parte.begin(), parte.end());
@@ -92,10 +91,7 @@ void VentanaVenta::cerrar_pago()
     al_abrirse_pago([](QDialog* d) { d->close(); });
 }
 
-void VentanaVenta::pulsar(const char* boton)
-{
-    QTest::mouseClick(buscar<QPushButton>(boton), Qt::LeftButton);
-}
+void VentanaVenta::pulsar(const char* boton) { QTest::mouseClick(buscar<QPushButton>(boton), Qt::LeftButton); }
 
 QStringList VentanaVenta::archivos_en(const std::string& carpeta)
 {

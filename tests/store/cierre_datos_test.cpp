@@ -1,9 +1,8 @@
 #include <gtest/gtest.h>
 
-
 #include "soporte/cierre.h"
-#include "store/sql_cierre.h"
 #include "store/cierre_datos.h"
+#include "store/sql_cierre.h"
 
 namespace {
 
@@ -40,9 +39,22 @@ TEST_F(DatosDelDia, MedianocheSeparaLosDias)
 TEST_F(DatosDelDia, ElRangoEsExactamenteLaReglaDelPrefijo)
 {
     const std::vector<std::string> fechas = {
-        "2026-03-14 23:59:59", "2026-03-15 00:00:00", "2026-03-14", "2026-03-1", "2026-03-14x",
-        "2026-03-14\xC3\xA9", "2026-03-14\xF4\x8F\xBF\xBF", "2026-03-19 10:00:00", "2026-03-1: x", "2026-03-19",
-        "", "2026", "2026-03-13 23:59:59", "2026-03-140", "2026-03-2", "\xC3\xA9t\xC3\xA9",
+        "2026-03-14 23:59:59",
+        "2026-03-15 00:00:00",
+        "2026-03-14",
+        "2026-03-1",
+        "2026-03-14x",
+        "2026-03-14\xC3\xA9",
+        "2026-03-14\xF4\x8F\xBF\xBF",
+        "2026-03-19 10:00:00",
+        "2026-03-1: x",
+        "2026-03-19",
+        "",
+        "2026",
+        "2026-03-13 23:59:59",
+        "2026-03-140",
+        "2026-03-2",
+        "\xC3\xA9t\xC3\xA9",
     };
     for (std::size_t i = 0; i < fechas.size(); ++i) pagar("Efectivo", double(1 << i), fechas[i]);
 
@@ -110,15 +122,25 @@ TEST_F(DiaPendiente, ElMasAntiguoPrimeroYLosCerradosNoVuelven)
 TEST_F(DiaPendiente, ElRecorridoDaLoMismoQueLeerTodosLosPagos)
 {
     const std::vector<std::string> fechas = {
-        "", "2026", "2026", "2026-03-1", "2026-03-10", "2026-03-10 09:00:00", "2026-03-10 18:00:00",
-        "2026-03-1:", "2026-03-11\xC3\xA9", "2026-03-11 10:00:00", "2026-03-13 23:59:59", "2026-03-14 00:00:00",
+        "",
+        "2026",
+        "2026",
+        "2026-03-1",
+        "2026-03-10",
+        "2026-03-10 09:00:00",
+        "2026-03-10 18:00:00",
+        "2026-03-1:",
+        "2026-03-11\xC3\xA9",
+        "2026-03-11 10:00:00",
+        "2026-03-13 23:59:59",
+        "2026-03-14 00:00:00",
     };
     for (const std::string& f : fechas) pagar("Efectivo", 1.0, f);
     std::vector<std::string> dias;
     for (const Fila& f : sql("SELECT DISTINCT substr(fecha, 1, 10) FROM pagos ORDER BY 1")) dias.push_back(texto(f[0]));
     ASSERT_EQ(dias.size(), 8u);
     const std::vector<std::string> no_son_dias = {"2026-03-0", "2026-03-10 09:00:00", "2026-03-12",
-                                                 "2026-03-13 23:59:59"};
+                                                  "2026-03-13 23:59:59"};
     reloj.fijar("2026-03-14 08:00:00");
     // Hundreds of rewrites of the records: nothing here needs to reach the disk.
     Conexion c(rutas.DB_PATH);

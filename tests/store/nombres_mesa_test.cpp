@@ -11,18 +11,12 @@ namespace {
 TEST(NormalizarNombreMesa, CasosDelNombreGuardado)
 {
     const std::pair<QString, QString> casos[] = {
-        {"mesa 5", "5"},
-        {"MESA barra", "Barra"},
-        {"Mesada", "Da"},
-        {"Mesa 12 VIP", "12 vip"},
-        {"mesmesaa", "Mesa"},
-        {"mesa", ""},
-        {"  MeSa  ", ""},
-        {"Terraza mesa 3", "Terraza  3"},
-        {"  barra  ", "Barra"},
-        {"ÉTAGE ÑANDÚ", "Étage ñandú"},
-        {"ñu", "Ñu"},
-        {"𐐨x", "𐐀x"},  // a first letter outside the basic plane
+        {"mesa 5", "5"},        {"MESA barra", "Barra"},
+        {"Mesada", "Da"},       {"Mesa 12 VIP", "12 vip"},
+        {"mesmesaa", "Mesa"},   {"mesa", ""},
+        {"  MeSa  ", ""},       {"Terraza mesa 3", "Terraza  3"},
+        {"  barra  ", "Barra"}, {"ÉTAGE ÑANDÚ", "Étage ñandú"},
+        {"ñu", "Ñu"},           {"𐐨x", "𐐀x"},  // a first letter outside the basic plane
     };
     for (const auto& [entrada, esperado] : casos)
         EXPECT_EQ(normalizar_nombre_mesa(entrada), esperado) << entrada.toStdString();
@@ -40,9 +34,9 @@ TEST(EtiquetasMesa, FormaDelMapaYDelCampoCliente)
         {"Mesa 7", "Mesa 7", "Mesa 7"},
         {"12 vip", "Mesa 12 vip", "12 vip"},
         {"-5", "Mesa -5", "-5"},
-        {"\u0665", "Mesa \u0665", "Mesa \u0665"},            // Arabic-Indic five
+        {"\u0665", "Mesa \u0665", "Mesa \u0665"},              // Arabic-Indic five
         {"\U0001D7D3", "Mesa \U0001D7D3", "Mesa \U0001D7D3"},  // a digit outside the basic plane
-        {"\u00b2", "Mesa \u00b2", "\u00b2"},                  // a superscript is no decimal digit
+        {"\u00b2", "Mesa \u00b2", "\u00b2"},                   // a superscript is no decimal digit
         {"", "Mesa ", ""},
         {"mesa", "mesa", "Mesa "},
         {"Mesa", "Mesa", "Mesa "},
@@ -121,8 +115,16 @@ TEST_F(NumeroDeNombre, MismoNumeroEsEncontrarLasLineasDelOtro)
 {
     c.ejecutar("INSERT INTO t (v) VALUES ('x')");
     const std::pair<std::string, std::string> pares[] = {
-        {"7", "07"},      {"7", "7.0"},   {"07", " 7.0 "}, {"7", "7.5"},     {"5", "05 vip"},
-        {"Barra", "Barra"}, {"12", "1.2e1"}, {"0", "-0"},    {"7", "+7"},      {"1e400", "2e400"},
+        {"7", "07"},
+        {"7", "7.0"},
+        {"07", " 7.0 "},
+        {"7", "7.5"},
+        {"5", "05 vip"},
+        {"Barra", "Barra"},
+        {"12", "1.2e1"},
+        {"0", "-0"},
+        {"7", "+7"},
+        {"1e400", "2e400"},
         {"9223372036854775807", "9223372036854775808"},
         {"-9223372036854775808", "-9223372036854775808.0"},
     };

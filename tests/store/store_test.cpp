@@ -4,8 +4,8 @@
 
 #include <sqlite3.h>
 
-#include "store/cierre_datos.h"
 #include "soporte/entorno.h"
+#include "store/cierre_datos.h"
 #include "store/store.h"
 
 namespace {
@@ -35,8 +35,8 @@ TEST_F(Esquema, ArchivoNuevoTieneLasSieteTablasYLasColumnasEnOrden)
     EXPECT_EQ(columnas(*c, "usuarios"), (Columnas{"id", "usuario", "contraseña", "rol"}));
     EXPECT_EQ(columnas(*c, "categorias"), (Columnas{"id", "nombre"}));
     EXPECT_EQ(columnas(*c, "productos"), (Columnas{"id", "nombre", "precio", "categoria_id", "ventas"}));
-    EXPECT_EQ(columnas(*c, "mesas"), (Columnas{"id", "numero", "pos_x", "pos_y", "ancho", "alto", "sector",
-                                               "estado", "descuento", "observacion"}));
+    EXPECT_EQ(columnas(*c, "mesas"), (Columnas{"id", "numero", "pos_x", "pos_y", "ancho", "alto", "sector", "estado",
+                                               "descuento", "observacion"}));
     EXPECT_EQ(columnas(*c, "pedidos_mesa"), (Columnas{"id", "mesa", "producto", "precio"}));
 
     // Declared types and defaults are what the stored values depend on.
@@ -53,18 +53,20 @@ TEST_F(Esquema, ArchivoAntiguoGanaLasColumnasYSusFilasLeenLosValoresPorDefecto)
     std::filesystem::create_directories(rutas.DB_DIR);
     {
         Conexion c(rutas.DB_PATH);
-        c.ejecutar("CREATE TABLE productos (id INTEGER PRIMARY KEY AUTOINCREMENT, nombre TEXT, precio REAL,"
-                   " categoria_id INTEGER)");
-        c.ejecutar("CREATE TABLE mesas (id INTEGER PRIMARY KEY AUTOINCREMENT, numero TEXT UNIQUE, pos_x INTEGER,"
-                   " pos_y INTEGER, ancho INTEGER DEFAULT 80, alto INTEGER DEFAULT 50,"
-                   " sector TEXT DEFAULT 'Salón', estado TEXT DEFAULT 'libre')");
+        c.ejecutar(
+            "CREATE TABLE productos (id INTEGER PRIMARY KEY AUTOINCREMENT, nombre TEXT, precio REAL,"
+            " categoria_id INTEGER)");
+        c.ejecutar(
+            "CREATE TABLE mesas (id INTEGER PRIMARY KEY AUTOINCREMENT, numero TEXT UNIQUE, pos_x INTEGER,"
+            " pos_y INTEGER, ancho INTEGER DEFAULT 80, alto INTEGER DEFAULT 50,"
+            " sector TEXT DEFAULT 'Salón', estado TEXT DEFAULT 'libre')");
         c.ejecutar("INSERT INTO productos (nombre, precio, categoria_id) VALUES ('Café', 2.5, 1)");
         c.ejecutar("INSERT INTO mesas (numero, pos_x, pos_y) VALUES ('5', 1, 2)");
     }
     auto c = conectar(rutas);
     EXPECT_EQ(columnas(*c, "productos").back(), "ventas");
-    EXPECT_EQ(columnas(*c, "mesas"), (Columnas{"id", "numero", "pos_x", "pos_y", "ancho", "alto", "sector",
-                                               "estado", "descuento", "observacion"}));
+    EXPECT_EQ(columnas(*c, "mesas"), (Columnas{"id", "numero", "pos_x", "pos_y", "ancho", "alto", "sector", "estado",
+                                               "descuento", "observacion"}));
     auto p = c->ejecutar("SELECT ventas FROM productos");
     EXPECT_EQ(entero(p[0][0]), 0);
     auto m = c->ejecutar("SELECT descuento, observacion, estado FROM mesas");
@@ -114,19 +116,21 @@ TEST_P(EsquemaCambiado, SePoneAlDiaOtraVez)
     EXPECT_EQ(objetos(*c), completos);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Casos, EsquemaCambiado,
-    ::testing::Values(CambioAMano{"IndiceBorrado", "DROP INDEX idx_productos_nombre"},
-                      CambioAMano{"TablaBorrada", "DROP TABLE pedidos_mesa"},
-                      CambioAMano{"ColumnaBorrada", "ALTER TABLE mesas DROP COLUMN observacion"}),
-    [](const ::testing::TestParamInfo<CambioAMano>& info) { return std::string(info.param.nombre); });
+INSTANTIATE_TEST_SUITE_P(Casos, EsquemaCambiado,
+                         ::testing::Values(CambioAMano{"IndiceBorrado", "DROP INDEX idx_productos_nombre"},
+                                           CambioAMano{"TablaBorrada", "DROP TABLE pedidos_mesa"},
+                                           CambioAMano{"ColumnaBorrada", "ALTER TABLE mesas DROP COLUMN observacion"}),
+                         [](const ::testing::TestParamInfo<CambioAMano>& info) {
+                             return std::string(info.param.nombre);
+                         });
 
 class RutinaConsulta : public BaseTemporal {};
 
 TEST_F(RutinaConsulta, DuplicadoEscribeLaLineaYDevuelveFalloSinFilas)
 {
     ASSERT_TRUE(ejecutar_consulta(rutas.DB_PATH, "INSERT INTO categorias (nombre) VALUES (?)", {"Bebidas"},
-                                  "Error de base de datos: ").ok);
+                                  "Error de base de datos: ")
+                    .ok);
     Resultado r;
     std::string salida = salida_de([&] {
         r = ejecutar_consulta(rutas.DB_PATH, "INSERT INTO categorias (nombre) VALUES (?)", {"Bebidas"},
@@ -142,7 +146,8 @@ TEST_F(RutinaConsulta, DuplicadoEscribeLaLineaYDevuelveFalloSinFilas)
 TEST_F(RutinaConsulta, DevuelveLasFilasConLasColumnasEnOrden)
 {
     sql("INSERT INTO productos (nombre, precio, categoria_id) VALUES ('Té', 3.0, 2)");
-    auto r = ejecutar_consulta(rutas.DB_PATH, "SELECT precio, nombre FROM productos WHERE nombre = ?", {"Té"}, "Error: ");
+    auto r =
+        ejecutar_consulta(rutas.DB_PATH, "SELECT precio, nombre FROM productos WHERE nombre = ?", {"Té"}, "Error: ");
     ASSERT_TRUE(r.ok);
     ASSERT_EQ(r.filas.size(), 1u);
     EXPECT_EQ(r.filas[0], (Fila{3.0, std::string("Té")}));
@@ -151,8 +156,7 @@ TEST_F(RutinaConsulta, DevuelveLasFilasConLasColumnasEnOrden)
 TEST_F(RutinaConsulta, ArchivoQueNoSePuedeAbrirLanzaSinEscribir)
 {
     std::string salida = salida_de([&] {
-        EXPECT_THROW(ejecutar_consulta(rutas.BASE_DIR + "/no/existe/sistema.db", "SELECT 1", {}, "Error: "),
-                     ErrorBD);
+        EXPECT_THROW(ejecutar_consulta(rutas.BASE_DIR + "/no/existe/sistema.db", "SELECT 1", {}, "Error: "), ErrorBD);
     });
     EXPECT_EQ(salida, "");
 }
@@ -212,7 +216,8 @@ TEST_F(RutinaConsulta, NombresDeMesaSeEncuentranPorNombre)
     EXPECT_EQ(sql("SELECT typeof(mesa) FROM pedidos_mesa ORDER BY id")[0][0], Valor(std::string("text")));
     EXPECT_EQ(sql("SELECT typeof(mesa) FROM pedidos_mesa ORDER BY id")[1][0], Valor(std::string("integer")));
     for (std::string mesa : {"Barra", "12"}) {
-        auto r = ejecutar_consulta(rutas.DB_PATH, "SELECT producto FROM pedidos_mesa WHERE mesa = ?", {mesa}, "Error: ");
+        auto r =
+            ejecutar_consulta(rutas.DB_PATH, "SELECT producto FROM pedidos_mesa WHERE mesa = ?", {mesa}, "Error: ");
         ASSERT_EQ(r.filas.size(), 1u);
         EXPECT_EQ(texto(r.filas[0][0]), "Café " + mesa);
     }

@@ -1,8 +1,8 @@
 #include <chrono>
 #include <thread>
 
-#include "store/venta_datos.h"
 #include "soporte/entorno.h"
+#include "store/venta_datos.h"
 
 namespace {
 

@@ -20,7 +20,8 @@ const Periodo DIA{"2026-03-14", "2026-03-14"};
 
 long long suma(const std::vector<FilaTotal>& filas)
 {
-    return std::accumulate(filas.begin(), filas.end(), 0LL, [](long long s, const FilaTotal& f) { return s + f.centavos; });
+    return std::accumulate(filas.begin(), filas.end(), 0LL,
+                           [](long long s, const FilaTotal& f) { return s + f.centavos; });
 }
 
 class DetalleVentas : public BaseTemporal {
@@ -60,8 +61,8 @@ protected:
             std::optional<std::string> mesa;
             if (i == 4) mesa = "1";
             if (i == 9) mesa = "2";
-            const std::string momento = std::string("2026-03-14 ") + horas[i % 5] + ":" + (i < 10 ? "0" : "") +
-                                        std::to_string(i) + ":00";
+            const std::string momento =
+                std::string("2026-03-14 ") + horas[i % 5] + ":" + (i < 10 ? "0" : "") + std::to_string(i) + ":00";
             ASSERT_TRUE(vender(momento, lineas, descuento, metodos[i % 3], cuentas[(i / 3) % 3], mesa).ok);
         }
     }
@@ -114,11 +115,11 @@ TEST(RepartoDescuento, LasLineasSumanExactamenteElTotal)
         std::vector<long long> esperado;
     };
     const Caso casos[] = {
-        {{1}, 1, {1}},                            // 1 cent at 33 %: rounds back to the cent
-        {{100, 100, 100}, 270, {90, 90, 90}},     // three equal lines at 10 %
-        {{1, 1, 1}, 2, {1, 1, 0}},                // a cent left: the earlier line takes it
-        {{250, 110, 335}, 591, {213, 93, 285}},   // 15 % off 6.95
-        {{200, 100}, 2, {1, 1}},                  // largest remainder, not the first line
+        {{1}, 1, {1}},                           // 1 cent at 33 %: rounds back to the cent
+        {{100, 100, 100}, 270, {90, 90, 90}},    // three equal lines at 10 %
+        {{1, 1, 1}, 2, {1, 1, 0}},               // a cent left: the earlier line takes it
+        {{250, 110, 335}, 591, {213, 93, 285}},  // 15 % off 6.95
+        {{200, 100}, 2, {1, 1}},                 // largest remainder, not the first line
         {{0, 0}, 0, {0, 0}},
         {{500, 0}, 450, {450, 0}},
     };

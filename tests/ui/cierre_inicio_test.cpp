@@ -3,8 +3,8 @@
 #include <filesystem>
 #include <fstream>
 
-#include "soporte/cierre.h"
 #include "app/inicio.h"
+#include "soporte/cierre.h"
 #include "soporte/lector_pdf.h"
 
 namespace fs = std::filesystem;

@@ -18,8 +18,8 @@
 #include "soporte/admin.h"
 #include "soporte/cierre.h"
 #include "soporte/lector_pdf.h"
-#include "ui/admin/cierre_hoy.h"
 #include "soporte/venta.h"
+#include "ui/admin/cierre_hoy.h"
 
 namespace {
 
@@ -31,9 +31,10 @@ bool poner_locale_coma()
     // compiled locale; as root it is made here, once, and before the first
     // try: the C library remembers a locale it could not find for the rest of
     // the process.
-    static const bool preparado =
-        std::system("locale -a | grep -qix 'es_AR.utf8' || "
-                    "localedef --no-archive -i es_AR -f UTF-8 es_AR.UTF-8 >/dev/null 2>&1") == 0;
+    static const bool preparado = std::system(
+                                      "locale -a | grep -qix 'es_AR.utf8' || "
+                                      "localedef --no-archive -i es_AR -f UTF-8 es_AR.UTF-8 >/dev/null 2>&1")
+                                  == 0;
     return preparado && std::setlocale(LC_ALL, LOCALE_COMA) != nullptr;
 }
 

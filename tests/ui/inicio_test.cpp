@@ -8,8 +8,8 @@
 #include <sstream>
 
 #include "app/inicio.h"
-#include "store/cierre_datos.h"
 #include "soporte/entorno.h"
+#include "store/cierre_datos.h"
 #include "ui/admin.h"
 #include "ui/usuario.h"
 

@@ -17,10 +17,7 @@ namespace {
 
 class InicioSesion : public BaseTemporal {
 protected:
-    InicioSesion()
-    {
-        std::ofstream(rutas.CONFIG_PATH) << "contrasena_inicial=4321\n";
-    }
+    InicioSesion() { std::ofstream(rutas.CONFIG_PATH) << "contrasena_inicial=4321\n"; }
 
     std::unique_ptr<LoginWindow> ventana()
     {

@@ -10,10 +10,10 @@
 #include <filesystem>
 #include <fstream>
 
-#include "soporte/cierre.h"
 #include "app/inicio.h"
-#include "store/respaldo_datos.h"
+#include "soporte/cierre.h"
 #include "soporte/robustez.h"
+#include "store/respaldo_datos.h"
 
 namespace fs = std::filesystem;
 
@@ -86,15 +86,18 @@ TEST_F(Restaurar, ConSiLaCopiaVuelveYLaDanadaQuedaAparte)
     ASSERT_EQ(dialogos.cajas.size(), 1u);
     EXPECT_EQ(dialogos.ultima().tipo, Caja::Pregunta);
     EXPECT_EQ(dialogos.ultima().titulo, "Restaurar copia de seguridad");
-    EXPECT_EQ(dialogos.ultima().texto, "No se pudo abrir la base de datos:\ndatabase disk image is malformed\n\n"
-                                       "¿Restaurar la copia del 12/03/2026 21:00:00?");
+    EXPECT_EQ(dialogos.ultima().texto,
+              "No se pudo abrir la base de datos:\ndatabase disk image is malformed\n\n"
+              "¿Restaurar la copia del 12/03/2026 21:00:00?");
     ASSERT_NE(a.login_window(), nullptr);
     EXPECT_TRUE(a.login_window()->isVisible());
 
     const std::string apartada = rutas.DB_DIR + "/dañada_2026-03-14_08-00-00";
     ASSERT_TRUE(en_la_pregunta.count("sistema.db"));
     for (const auto& [n, bytes] : en_la_pregunta)
-        if (n.starts_with("sistema.db")) EXPECT_EQ(contenido(apartada + "/" + n), bytes) << n;
+        if (n.starts_with("sistema.db")) {
+            EXPECT_EQ(contenido(apartada + "/" + n), bytes) << n;
+        }
     for (const char* c : COMPANEROS) EXPECT_FALSE(fs::exists(rutas.DB_PATH + c)) << c;
     EXPECT_EQ(leer(rutas.DB_PATH, "PRAGMA integrity_check"), Filas{{std::string("ok")}});
     EXPECT_EQ(cierres().size(), 1u);
@@ -144,8 +147,8 @@ TEST_F(Restaurar, ElMensajeSeguidoAlPieDeLaLetraNoDanaLaCopia)
     fs::copy_file(ultima, rutas.DB_PATH, fs::copy_options::overwrite_existing);
     EXPECT_NE(leer(rutas.DB_PATH, "PRAGMA integrity_check"), Filas{{std::string("ok")}});
 
-    for (const char* c : {"", "-journal"}) fs::copy_file(original + "/sistema.db" + c, rutas.DB_PATH + c,
-                                                          fs::copy_options::overwrite_existing);
+    for (const char* c : {"", "-journal"})
+        fs::copy_file(original + "/sistema.db" + c, rutas.DB_PATH + c, fs::copy_options::overwrite_existing);
     for (const char* c : {"", "-journal", "-wal"})
         if (fs::exists(rutas.DB_PATH + c)) fs::rename(rutas.DB_PATH + c, aparte.path().toStdString() + "/x" + c);
     fs::copy_file(ultima, rutas.DB_PATH);

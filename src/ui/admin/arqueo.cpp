@@ -1,8 +1,8 @@
 #include "ui/admin/arqueo.h"
 
 #include <exception>
-#include <iterator>
 #include <initializer_list>
+#include <iterator>
 
 #include <QEvent>
 #include <QGridLayout>
@@ -12,8 +12,8 @@
 #include <QPushButton>
 #include <QTableWidget>
 
-#include "store/arqueo_datos.h"
 #include "core/centavos.h"
+#include "store/arqueo_datos.h"
 #include "ui/admin/impresoras.h"
 #include "ui/admin/ventana_emergente.h"
 #include "ui/atrapar_errores.h"
@@ -128,8 +128,8 @@ PanelArqueo::PanelArqueo(QWidget* ventana, Entorno& entorno) : QWidget(ventana),
     // Reading order, each field before its button; Tab passes through the
     // table instead of walking its cells.
     movimientos_->setTabKeyNavigation(false);
-    QWidget* orden[] = {fondo_, btn_fondo_, movimientos_, monto_, motivo_, btn_entrada,
-                        btn_salida, contado_, nota_, btn_registrar};
+    QWidget* orden[] = {fondo_,      btn_fondo_, movimientos_, monto_, motivo_,
+                        btn_entrada, btn_salida, contado_,     nota_,  btn_registrar};
     for (std::size_t i = 1; i < std::size(orden); ++i) QWidget::setTabOrder(orden[i - 1], orden[i]);
     // Figures change from other terminals and at midnight: coming back to
     // the pop-up reads them again.
@@ -227,8 +227,7 @@ void PanelArqueo::agregar_movimiento(TipoMovimiento tipo)
     }
     // A movement cannot be changed once stored: it is asked first.
     const QString que = tipo == TipoMovimiento::Entrada ? "la entrada" : "la salida";
-    if (!entorno_.dialogos.pregunta(ventana_, "Confirmar", "¿Registrar " + que + " de " + dinero(*monto) + "?"))
-        return;
+    if (!entorno_.dialogos.pregunta(ventana_, "Confirmar", "¿Registrar " + que + " de " + dinero(*monto) + "?")) return;
     if (!intentar("No se pudo registrar el movimiento:", [&] {
             registrar_movimiento_caja(entorno_.rutas, entorno_.reloj, tipo, *monto, motivo.toStdString());
         }))
@@ -249,17 +248,18 @@ void PanelArqueo::registrar()
         return;
     ArqueoGuardado guardado;
     if (!intentar("No se pudo registrar el arqueo:", [&] {
-            guardado = registrar_arqueo(entorno_.rutas, entorno_.reloj, *contado, nota_->text().trimmed().toStdString());
+            guardado =
+                registrar_arqueo(entorno_.rutas, entorno_.reloj, *contado, nota_->text().trimmed().toStdString());
         }))
         return;
     // Without a PDF viewer the count stands all the same.
     entorno_.abridor.abrir(guardado.ruta);
     const Arqueo& a = guardado.arqueo;
     entorno_.dialogos.informacion(ventana_, "Éxito",
-                                  "Arqueo N° " + QString::number(a.numero) + " registrado.\nEsperado en caja: "
-                                      + dinero(a.esperado) + "\nContado: " + dinero(a.contado) + "\n"
-                                      + etiqueta_diferencia(a.diferencia) + ": " + dinero(a.diferencia)
-                                      + "\nGuardado en:\n" + qtexto(guardado.ruta));
+                                  "Arqueo N° " + QString::number(a.numero)
+                                      + " registrado.\nEsperado en caja: " + dinero(a.esperado)
+                                      + "\nContado: " + dinero(a.contado) + "\n" + etiqueta_diferencia(a.diferencia)
+                                      + ": " + dinero(a.diferencia) + "\nGuardado en:\n" + qtexto(guardado.ruta));
     contado_->clear();
     nota_->clear();
     recargar();

@@ -4,10 +4,10 @@
 
 #include <QString>
 
+#include "core/dinero.h"
 #include "store/cierre_datos.h"
 #include "store/reporte_ventas_datos.h"
 #include "store/sql_cierre.h"
-#include "core/dinero.h"
 #include "ui/respaldo_tras_cierre.h"
 
 namespace {
@@ -65,7 +65,7 @@ void ejecutar_cierre_hoy(Entorno& entorno, QWidget* ventana, const Consulta& con
         return;
     }
     dialogos.informacion(ventana, QStringLiteral("Cierre Exitoso"),
-                         QString::fromStdString("Cierre actualizado y guardado en:\n" + ruta +
-                                                "\nTotal: $" + texto_dinero(datos.total)));
+                         QString::fromStdString("Cierre actualizado y guardado en:\n" + ruta + "\nTotal: $"
+                                                + texto_dinero(datos.total)));
     respaldar_tras_cierre(entorno, ventana);
 }

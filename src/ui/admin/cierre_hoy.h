@@ -6,8 +6,8 @@
 #include <functional>
 #include <string>
 
-#include "ui/entorno.h"
 #include "store/store.h"
+#include "ui/entorno.h"
 
 class QWidget;
 

@@ -15,15 +15,14 @@
 
 #include "core/contrasena.h"
 #include "core/reglas_cuenta.h"
-#include "ui/entorno.h"
+#include "store/sql_cuentas.h"
 #include "ui/admin/ventana_emergente.h"
 #include "ui/atrapar_errores.h"
+#include "ui/entorno.h"
 #include "ui/etiqueta_ajustada.h"
-#include "store/sql_cuentas.h"
 #include "ui/tema.h"
 
 namespace {
-
 
 constexpr int ANCHO_CAMPO = 250;
 
@@ -88,7 +87,11 @@ QVBoxLayout* formulario(QWidget* ventana)
 class Cuentas : public QObject {
 public:
     Cuentas(ManejosCuentas manejos, std::string ingresada, VentanaEmergente* popup, Filas filas)
-        : QObject(popup), ventana_(std::move(manejos)), dialogos_(ventana_.dialogos), ingresada_(std::move(ingresada)), popup_(popup)
+        : QObject(popup),
+          ventana_(std::move(manejos)),
+          dialogos_(ventana_.dialogos),
+          ingresada_(std::move(ingresada)),
+          popup_(popup)
     {
         auto* capa = new QVBoxLayout(popup);
         lista_ = new QTreeWidget;
@@ -164,8 +167,9 @@ private:
     // when it is not given or wrong.
     bool confirmar_propia(QWidget* padre)
     {
-        const std::optional<QString> dada = dialogos_.pedir_contrasena(
-            padre, "Confirme su contraseña", "Contraseña de " + cuenta_citada(ingresada_) + ":");
+        const std::optional<QString> dada =
+            dialogos_.pedir_contrasena(padre, "Confirme su contraseña",
+                                       "Contraseña de " + cuenta_citada(ingresada_) + ":");
         if (!dada) return false;
         const Filas f = ventana_.consultar(sql_cuentas::LEER_CUENTA, {ingresada_}).filas;
         if (!f.empty() && verificar_contrasena(texto(f[0].at(0)), dada->trimmed().toStdString())) return true;
@@ -221,12 +225,13 @@ private:
         auto trabajo = [this, ventana, nueva, repetida, usuario] {
             const std::optional<std::string> clave = contrasena_aceptada(ventana, nueva, repetida);
             if (!clave || !confirmar_propia(ventana)) return;
-            if (!escribir(ventana, {sql_cuentas::CAMBIAR_CONTRASENA, {hashear_contrasena(*clave), usuario}},
-                          [&](Conexion& c) -> std::optional<QString> {
-                              if (rol_guardado(c, usuario)) return std::nullopt;
-                              return ya_no_existe(usuario);
-                          },
-                          "No se pudo cambiar la contraseña."))
+            if (!escribir(
+                    ventana, {sql_cuentas::CAMBIAR_CONTRASENA, {hashear_contrasena(*clave), usuario}},
+                    [&](Conexion& c) -> std::optional<QString> {
+                        if (rol_guardado(c, usuario)) return std::nullopt;
+                        return ya_no_existe(usuario);
+                    },
+                    "No se pudo cambiar la contraseña."))
                 return;
             dialogos_.informacion(ventana, "Éxito",
                                   "Contraseña de " + cuenta_citada(usuario) + " cambiada correctamente.");
@@ -293,7 +298,9 @@ private:
             const long long administradores = entero(c.ejecutar(sql_cuentas::CONTAR_ADMINISTRADORES).at(0).at(0));
             return motivo_para_conservar(cuenta->usuario, *rol, ingresada_, administradores);
         };
-        if (!escribir(popup_, {sql_cuentas::BORRAR_CUENTA, {cuenta->usuario}}, conservar, "No se pudo eliminar la cuenta.")) return;
+        if (!escribir(popup_, {sql_cuentas::BORRAR_CUENTA, {cuenta->usuario}}, conservar,
+                      "No se pudo eliminar la cuenta."))
+            return;
         dialogos_.informacion(popup_, "Éxito",
                               "Cuenta " + cuenta_citada(cuenta->usuario) + " eliminada correctamente.");
     }

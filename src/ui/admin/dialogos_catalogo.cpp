@@ -14,8 +14,8 @@
 #include "core/dinero.h"
 #include "core/eleccion_categoria.h"
 #include "core/numero_decimal.h"
-#include "ui/admin.h"
 #include "store/sql_catalogo.h"
+#include "ui/admin.h"
 #include "ui/admin/ventana_emergente.h"
 #include "ui/atrapar_errores.h"
 #include "ui/etiqueta_ajustada.h"
@@ -133,8 +133,8 @@ void AdminWindow::modificar_nombre()
     auto actualizar = [this, ventana, campo, actual] {
         const QString nuevo = campo->text().trimmed();
         if (nuevo.isEmpty()) return;
-        const QString pregunta = "¿Estás seguro que deseas modificar el nombre de:\n\n'" + qtexto(actual.nombre)
-            + "' → '" + nuevo + "'?";
+        const QString pregunta =
+            "¿Estás seguro que deseas modificar el nombre de:\n\n'" + qtexto(actual.nombre) + "' → '" + nuevo + "'?";
         if (!entorno_.dialogos.pregunta(ventana, "Confirmar cambio", pregunta)) return;
         // A failed update shows nothing: the views go back as after success.
         consultar(sql_catalogo::RENOMBRAR_PRODUCTO, {nuevo.toStdString(), actual.nombre});
@@ -161,8 +161,8 @@ void AdminWindow::modificar_precio()
             entorno_.dialogos.error(ventana, "Error", "Ingrese un número válido.");
             return;
         }
-        const QString pregunta = "¿Estás seguro que deseas modificar el precio de:\n\n" + qtexto(actual.nombre)
-            + "\n$" + dinero(actual.precio) + " → $" + dinero(*nuevo) + "?";
+        const QString pregunta = "¿Estás seguro que deseas modificar el precio de:\n\n" + qtexto(actual.nombre) + "\n$"
+                                 + dinero(actual.precio) + " → $" + dinero(*nuevo) + "?";
         if (!entorno_.dialogos.pregunta(ventana, "Confirmar cambio", pregunta)) return;
         consultar(sql_catalogo::CAMBIAR_PRECIO, {*nuevo, actual.nombre});
         volver_categorias();

@@ -15,12 +15,11 @@
 
 #include "core/nombres_mesa.h"
 #include "core/sectores.h"
+#include "store/sql_mesas.h"
 #include "ui/atrapar_errores.h"
 #include "ui/tema.h"
-#include "store/sql_mesas.h"
 
 namespace {
-
 
 const char* const PREFIJO_ERROR = "Error de base de datos: ";
 
@@ -100,12 +99,10 @@ EditorMesas::EditorMesas(Entorno& entorno, QWidget* root, Consulta consultar)
         connect(lienzo, &LienzoMesas::pulsado, this, [this, sector](Qt::MouseButton b, const EventoPuntero& e) {
             proteger([&] { al_pulsar(sector, b, e); });
         });
-        connect(lienzo, &LienzoMesas::movido, this, [this](Qt::MouseButtons b, const EventoPuntero& e) {
-            proteger([&] { al_mover(b, e); });
-        });
-        connect(lienzo, &LienzoMesas::soltado, this, [this](Qt::MouseButton b, const EventoPuntero& e) {
-            proteger([&] { al_soltar(b, e); });
-        });
+        connect(lienzo, &LienzoMesas::movido, this,
+                [this](Qt::MouseButtons b, const EventoPuntero& e) { proteger([&] { al_mover(b, e); }); });
+        connect(lienzo, &LienzoMesas::soltado, this,
+                [this](Qt::MouseButton b, const EventoPuntero& e) { proteger([&] { al_soltar(b, e); }); });
         conectar_teclado(lienzo, sector);
     }
     proteger([this] {
@@ -205,8 +202,8 @@ void EditorMesas::procesar_accion(const EventoPuntero& evento, const QString& gr
 void EditorMesas::soltar_mesa(const EventoPuntero&, const QString& grupo, const QString& sector, long long id)
 {
     const QRectF r = canvas_dict_.at(sector)->rectangulo(grupo);
-    consultar_(sql_mesas::GUARDAR_GEOMETRIA, {entero_redondo(r.left()), entero_redondo(r.top()), entero_redondo(r.width()),
-                                   entero_redondo(r.height()), id});
+    consultar_(sql_mesas::GUARDAR_GEOMETRIA, {entero_redondo(r.left()), entero_redondo(r.top()),
+                                              entero_redondo(r.width()), entero_redondo(r.height()), id});
 }
 
 void EditorMesas::click_derecho_canvas(const EventoPuntero& evento, const QString& sector)
@@ -272,8 +269,9 @@ void EditorMesas::crear_mesa(const EventoPuntero& evento, const QString& sector)
             entorno_.dialogos.error(dialogo, "Mesa existente", *motivo);
             return;
         }
-        consultar_(sql_mesas::INSERTAR_MESA, {nombre.toStdString(), static_cast<long long>(punto.x()),
-                                   static_cast<long long>(punto.y()), ANCHO_NUEVA, ALTO_NUEVA, sector.toStdString()});
+        consultar_(sql_mesas::INSERTAR_MESA,
+                   {nombre.toStdString(), static_cast<long long>(punto.x()), static_cast<long long>(punto.y()),
+                    ANCHO_NUEVA, ALTO_NUEVA, sector.toStdString()});
         dialogo->close();
         cargar_mesas_sector(sector);
     };
@@ -333,8 +331,8 @@ void EditorMesas::cambiar_nombre_mesa(long long id, const QString& sector)
     const Filas actual = consultar_(sql_mesas::LEER_NOMBRE, {id}).filas;
     if (actual.empty()) return;
     const QString nombre = QString::fromStdString(texto(actual[0][0]));
-    const auto respuesta = entorno_.dialogos.pedir_texto(
-        this, "Cambiar nombre", QString("Nuevo nombre para la mesa '%1':").arg(nombre));
+    const auto respuesta =
+        entorno_.dialogos.pedir_texto(this, "Cambiar nombre", QString("Nuevo nombre para la mesa '%1':").arg(nombre));
     if (!respuesta || respuesta->isEmpty()) return;
     const QString nuevo = normalizar_nombre_mesa(*respuesta);
     if (auto motivo = conflicto_de_nombre(nuevo, id)) {
@@ -342,7 +340,8 @@ void EditorMesas::cambiar_nombre_mesa(long long id, const QString& sector)
         return;
     }
     const std::string n = nuevo.toStdString();
-    ejecutar_en_transaccion(entorno_.rutas.DB_PATH, {{sql_mesas::MOVER_PEDIDO, {n, id}}, {sql_mesas::RENOMBRAR, {n, id}}}, PREFIJO_ERROR);
+    ejecutar_en_transaccion(entorno_.rutas.DB_PATH,
+                            {{sql_mesas::MOVER_PEDIDO, {n, id}}, {sql_mesas::RENOMBRAR, {n, id}}}, PREFIJO_ERROR);
     cargar_mesas_sector(sector);
 }
 

@@ -7,8 +7,8 @@
 // keys move the selected table by 1 (with Shift by 10) without leaving the
 // canvas, F2 renames it, Delete deletes it and the menu key opens its menu.
 //
-// The administration window opens it with its own query routine. It is modal, deletes itself when closed, and its own pop-ups are children
-// of it so that they take input while it holds the grab.
+// The administration window opens it with its own query routine. It is modal, deletes itself when closed, and its own
+// pop-ups are children of it so that they take input while it holds the grab.
 
 #include <functional>
 #include <map>
@@ -18,8 +18,8 @@
 #include <QDialog>
 #include <QString>
 
-#include "ui/entorno.h"
 #include "store/store.h"
+#include "ui/entorno.h"
 #include "ui/lienzo_mesas.h"
 
 class QTabWidget;
@@ -27,7 +27,6 @@ class QTabWidget;
 class EditorMesas : public QDialog {
     Q_OBJECT
 public:
-
     EditorMesas(Entorno& entorno, QWidget* root, Consulta consultar);
 
     QTabWidget* tabview() const { return tabview_; }

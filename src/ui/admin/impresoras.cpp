@@ -94,8 +94,8 @@ DialogoImpresoras::DialogoImpresoras(QWidget* padre, Entorno& entorno, std::stri
     } catch (const std::exception& e) {
         mostrar(AjustesImpresora{});
         entorno_.dialogos.advertencia(this, "Atención",
-                                      "Los ajustes de la impresora no son válidos y se muestran los de fábrica:\n" +
-                                          QString::fromUtf8(e.what()));
+                                      "Los ajustes de la impresora no son válidos y se muestran los de fábrica:\n"
+                                          + QString::fromUtf8(e.what()));
     }
 }
 

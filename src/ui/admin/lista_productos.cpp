@@ -183,8 +183,7 @@ QRect ListaProductos::marco_de_fila(int fila) const
 
 void ListaProductos::marcar_fila(int fila)
 {
-    selectionModel()->select(model()->index(fila, 0),
-                             QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    selectionModel()->select(model()->index(fila, 0), QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
 }
 
 void ListaProductos::reanudar_lectura()

@@ -5,8 +5,7 @@
 #include <QKeyEvent>
 #include <QPushButton>
 
-VentanaEmergente::VentanaEmergente(QWidget* dueno, const QString& titulo, int ancho, int alto)
-    : QDialog(dueno)
+VentanaEmergente::VentanaEmergente(QWidget* dueno, const QString& titulo, int ancho, int alto) : QDialog(dueno)
 {
     setObjectName("popup");
     setWindowTitle(titulo);

@@ -45,8 +45,9 @@ void llenar(QTableWidget* t, const std::vector<FilaTotal>& filas, bool categoria
     t->setRowCount(static_cast<int>(filas.size()));
     for (int i = 0; i < t->rowCount(); ++i) {
         const FilaTotal& f = filas[static_cast<std::size_t>(i)];
-        poner_fila(t, i, {q(categorias ? nombre_categoria(f.nombre) : f.nombre), QString::number(f.cantidad),
-                          dinero(f.centavos)});
+        poner_fila(t, i,
+                   {q(categorias ? nombre_categoria(f.nombre) : f.nombre), QString::number(f.cantidad),
+                    dinero(f.centavos)});
     }
 }
 
@@ -149,10 +150,30 @@ QWidget* VentanaVentas::construir_periodo()
     connect(ver, &QPushButton::clicked, this, &VentanaVentas::mostrar_periodo);
     capa->addWidget(ver);
     capa->addSpacing(20);
-    atajo(QStringLiteral("Hoy"), [](QDate d) { return std::pair{d, d}; }, fila);
-    atajo(QStringLiteral("Ayer"), [](QDate d) { return std::pair{d.addDays(-1), d.addDays(-1)}; }, fila);
-    atajo(QStringLiteral("Esta semana"), [](QDate d) { return std::pair{d.addDays(1 - d.dayOfWeek()), d}; }, fila);
-    atajo(QStringLiteral("Este mes"), [](QDate d) { return std::pair{QDate(d.year(), d.month(), 1), d}; }, fila);
+    atajo(
+        QStringLiteral("Hoy"),
+        [](QDate d) {
+            return std::pair{d, d};
+        },
+        fila);
+    atajo(
+        QStringLiteral("Ayer"),
+        [](QDate d) {
+            return std::pair{d.addDays(-1), d.addDays(-1)};
+        },
+        fila);
+    atajo(
+        QStringLiteral("Esta semana"),
+        [](QDate d) {
+            return std::pair{d.addDays(1 - d.dayOfWeek()), d};
+        },
+        fila);
+    atajo(
+        QStringLiteral("Este mes"),
+        [](QDate d) {
+            return std::pair{QDate(d.year(), d.month(), 1), d};
+        },
+        fila);
     capa->addStretch();
     return fila;
 }
@@ -190,8 +211,8 @@ QWidget* VentanaVentas::construir_tickets()
     fila->addStretch();
     fila->addWidget(reimprimir);
     capa->addLayout(fila);
-    lineas_ = nueva_tabla({QStringLiteral("Producto"), QStringLiteral("Categoría"), QStringLiteral("Precio"),
-                           QStringLiteral("Importe")});
+    lineas_ = nueva_tabla(
+        {QStringLiteral("Producto"), QStringLiteral("Categoría"), QStringLiteral("Precio"), QStringLiteral("Importe")});
     capa->addWidget(lineas_, 1);
     return pagina;
 }
@@ -221,10 +242,10 @@ bool VentanaVentas::mostrar_periodo()
         entorno_.dialogos.advertencia(this, QStringLiteral("Período"), q(*motivo));
         return false;
     }
-    if (periodo_largo(p) &&
-        !entorno_.dialogos.pregunta(this, QStringLiteral("Período largo"),
-                                    QStringLiteral("El período abarca más de 366 días y puede tardar en leerse.\n"
-                                                   "¿Desea verlo de todos modos?")))
+    if (periodo_largo(p)
+        && !entorno_.dialogos.pregunta(this, QStringLiteral("Período largo"),
+                                       QStringLiteral("El período abarca más de 366 días y puede tardar en leerse.\n"
+                                                      "¿Desea verlo de todos modos?")))
         return false;
     try {
         auto c = conectar(entorno_.rutas);
@@ -313,8 +334,9 @@ void VentanaVentas::mostrar_lineas()
         lineas_->setRowCount(static_cast<int>(lineas.size()));
         for (int i = 0; i < lineas_->rowCount(); ++i) {
             const LineaVendida& l = lineas[static_cast<std::size_t>(i)];
-            poner_fila(lineas_, i, {q(l.producto), q(nombre_categoria(l.categoria)), dinero(l.precio_centavos),
-                                    dinero(l.importe_centavos)});
+            poner_fila(lineas_, i,
+                       {q(l.producto), q(nombre_categoria(l.categoria)), dinero(l.precio_centavos),
+                        dinero(l.importe_centavos)});
         }
     });
 }

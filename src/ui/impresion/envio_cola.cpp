@@ -51,10 +51,10 @@ std::optional<std::string> enviar_a_cola(const std::string& nombre, const std::s
     if (!cola.abierta()) return "no existe la cola de impresión " + nombre;
     if (!cola.empezar()) return "la cola " + nombre + " no acepta datos en crudo (RAW ni XPS_PASS)";
     DWORD escritos = 0;
-    const bool ok = StartPagePrinter(cola.h()) &&
-                    WritePrinter(cola.h(), const_cast<char*>(bytes.data()), static_cast<DWORD>(bytes.size()),
-                                 &escritos) &&
-                    EndPagePrinter(cola.h());
+    const bool ok =
+        StartPagePrinter(cola.h())
+        && WritePrinter(cola.h(), const_cast<char*>(bytes.data()), static_cast<DWORD>(bytes.size()), &escritos)
+        && EndPagePrinter(cola.h());
     if (!ok || escritos != bytes.size()) return "no se pudo enviar el ticket a la cola " + nombre;
     return std::nullopt;
 }
@@ -76,9 +76,9 @@ std::optional<std::string> enviar_a_cola(const std::string& nombre, const std::s
 {
     const int trabajo = cupsCreateJob(CUPS_HTTP_DEFAULT, nombre.c_str(), "Ticket", 0, nullptr);
     if (trabajo == 0) return motivo_cups("la cola de impresión no aceptó el ticket:", nombre);
-    if (cupsStartDocument(CUPS_HTTP_DEFAULT, nombre.c_str(), trabajo, "ticket", CUPS_FORMAT_RAW, 1) !=
-            HTTP_STATUS_CONTINUE ||
-        cupsWriteRequestData(CUPS_HTTP_DEFAULT, bytes.data(), bytes.size()) != HTTP_STATUS_CONTINUE) {
+    if (cupsStartDocument(CUPS_HTTP_DEFAULT, nombre.c_str(), trabajo, "ticket", CUPS_FORMAT_RAW, 1)
+            != HTTP_STATUS_CONTINUE
+        || cupsWriteRequestData(CUPS_HTTP_DEFAULT, bytes.data(), bytes.size()) != HTTP_STATUS_CONTINUE) {
         cupsFinishDocument(CUPS_HTTP_DEFAULT, nombre.c_str());
         return motivo_cups("no se pudo enviar el ticket a la cola", nombre);
     }

@@ -48,7 +48,8 @@ std::string motivo_apertura(int error, const std::string& ruta)
     case ENOENT: return "la impresora no está conectada (" + ruta + ")";
     case EACCES:
     case EPERM:
-        return "no tiene permiso para escribir en " + ruta + "; agregue el usuario al grupo lp y vuelva a iniciar sesión";
+        return "no tiene permiso para escribir en " + ruta
+               + "; agregue el usuario al grupo lp y vuelva a iniciar sesión";
     case EBUSY: return "la impresora está ocupada por otro programa (" + ruta + ")";
     default: return "no se pudo abrir " + ruta + " (error " + std::to_string(error) + ")";
     }
@@ -82,8 +83,8 @@ std::optional<std::string> enviar_a_dispositivo(const std::string& ruta, const s
         const auto resta = std::chrono::duration_cast<std::chrono::milliseconds>(limite - reloj::now()).count();
         pollfd espera{d.fd(), POLLOUT, 0};
         if (resta <= 0 || ::poll(&espera, 1, static_cast<int>(resta)) == 0)
-            return "la impresora no recibió el ticket en " + std::to_string(ESPERA_ESCRITURA_IMPRESORA_MS / 1000) +
-                   " s (¿falta papel o está apagada?)";
+            return "la impresora no recibió el ticket en " + std::to_string(ESPERA_ESCRITURA_IMPRESORA_MS / 1000)
+                   + " s (¿falta papel o está apagada?)";
     }
     return std::nullopt;
 }

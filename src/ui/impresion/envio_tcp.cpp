@@ -15,8 +15,8 @@ std::string motivo_conexion(const QTcpSocket& socket, const std::string& donde)
         return "la impresora " + donde + " rechazó la conexión (¿está encendida y es ese el puerto?)";
     case QAbstractSocket::HostNotFoundError: return "no se encuentra la dirección " + donde;
     case QAbstractSocket::SocketTimeoutError:
-        return "la impresora " + donde + " no respondió en " + std::to_string(ESPERA_CONEXION_IMPRESORA_MS / 1000) +
-               " s (¿está encendida y en la red?)";
+        return "la impresora " + donde + " no respondió en " + std::to_string(ESPERA_CONEXION_IMPRESORA_MS / 1000)
+               + " s (¿está encendida y en la red?)";
     default: return "no se pudo conectar con la impresora " + donde;
     }
 }
@@ -35,8 +35,8 @@ std::optional<std::string> enviar_por_tcp(const std::string& anfitrion, int puer
     while (socket.bytesToWrite() > 0) {
         if (!socket.waitForBytesWritten(static_cast<int>(plazo.remainingTime())))
             return socket.state() == QAbstractSocket::ConnectedState
-                       ? "la impresora " + donde + " no recibió el ticket en " +
-                             std::to_string(ESPERA_ESCRITURA_IMPRESORA_MS / 1000) + " s (¿falta papel?)"
+                       ? "la impresora " + donde + " no recibió el ticket en "
+                             + std::to_string(ESPERA_ESCRITURA_IMPRESORA_MS / 1000) + " s (¿falta papel?)"
                        : "se cortó la conexión con la impresora " + donde;
     }
     socket.disconnectFromHost();

@@ -10,8 +10,7 @@
 #include "ui/usuario/maquetacion.h"
 #include "ui/validador_tecleo.h"
 
-DialogoDescuento::DialogoDescuento(QWidget* padre, Dialogos& dialogos)
-    : QDialog(padre), dialogos_(dialogos)
+DialogoDescuento::DialogoDescuento(QWidget* padre, Dialogos& dialogos) : QDialog(padre), dialogos_(dialogos)
 {
     setObjectName("dialogo_descuento");
     setWindowTitle("Descuento");

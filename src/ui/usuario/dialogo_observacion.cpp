@@ -74,7 +74,4 @@ void DialogoObservacion::abrir()
     texto_->moveCursor(QTextCursor::End);
 }
 
-void DialogoObservacion::guardar()
-{
-    emit guardado(recortar(texto_->toPlainText()).toStdString());
-}
+void DialogoObservacion::guardar() { emit guardado(recortar(texto_->toPlainText()).toStdString()); }

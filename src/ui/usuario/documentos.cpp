@@ -27,26 +27,27 @@ void generar_documento(QWidget* ventana, Entorno& entorno, const PedidoActual& p
         return;
     }
     if (es_precuenta
-        && !dialogos.pregunta(ventana, "Confirmar Precuenta", QString("¿Desea emitir la precuenta de %1?").arg(cliente)))
+        && !dialogos.pregunta(ventana, "Confirmar Precuenta",
+                              QString("¿Desea emitir la precuenta de %1?").arg(cliente)))
         return;
     if (pedido.order_items.empty()) {
         dialogos.advertencia(ventana, "Atención", "No hay productos en el pedido.");
         return;
     }
 
-    const DatosDocumento datos =
-        datos_del_pedido(cliente, pedido.order_items, pedido.descuento, pedido.observation, std::move(metodo_pago),
-                         es_precuenta);
+    const DatosDocumento datos = datos_del_pedido(cliente, pedido.order_items, pedido.descuento, pedido.observation,
+                                                  std::move(metodo_pago), es_precuenta);
     std::string ruta;
     try {
         ruta = escribir_documento_pedido(entorno.rutas, datos, entorno.reloj.ahora());
     } catch (const std::exception& e) {
-        dialogos.error(ventana, "Error", QString("No se pudo generar el archivo:\n%1").arg(QString::fromUtf8(e.what())));
+        dialogos.error(ventana, "Error",
+                       QString("No se pudo generar el archivo:\n%1").arg(QString::fromUtf8(e.what())));
         return;
     }
     // Without a viewer the document is still written: nothing to tell.
     entregar_documento_pedido(entorno, ventana, datos, ruta);
-    dialogos.informacion(ventana, "Éxito",
-                         QString("%1 generado correctamente en la carpeta correspondiente.")
-                             .arg(palabra_tipo(es_precuenta)));
+    dialogos.informacion(
+        ventana, "Éxito",
+        QString("%1 generado correctamente en la carpeta correspondiente.").arg(palabra_tipo(es_precuenta)));
 }

@@ -18,10 +18,7 @@ std::optional<AjustesImpresora> leer_ajustes(Entorno& entorno, QWidget* padre)
     }
 }
 
-QString que_se_imprime(const TicketImpresion& ticket)
-{
-    return ticket.es_precuenta ? "la precuenta" : "el ticket";
-}
+QString que_se_imprime(const TicketImpresion& ticket) { return ticket.es_precuenta ? "la precuenta" : "el ticket"; }
 
 bool imprimir_con(Entorno& entorno, QWidget* padre, const AjustesImpresora& ajustes, const TicketImpresion& ticket)
 {
@@ -32,8 +29,8 @@ bool imprimir_con(Entorno& entorno, QWidget* padre, const AjustesImpresora& ajus
 
 }  // namespace
 
-bool imprimir_con_reintento(Entorno& entorno, QWidget* padre, const DestinoImpresora& destino,
-                            const std::string& bytes, const QString& que)
+bool imprimir_con_reintento(Entorno& entorno, QWidget* padre, const DestinoImpresora& destino, const std::string& bytes,
+                            const QString& que)
 {
     // The same bytes each time: nothing reached the paper, so a retry is
     // the original, not a copy.

@@ -14,8 +14,8 @@ class QWidget;
 // Sends the bytes; on failure shows "No se pudo imprimir {que}:\n{motivo}"
 // with "Reimprimir" and "Cerrar" until they print or the user closes.
 // True when they printed.
-bool imprimir_con_reintento(Entorno& entorno, QWidget* padre, const DestinoImpresora& destino,
-                            const std::string& bytes, const QString& que);
+bool imprimir_con_reintento(Entorno& entorno, QWidget* padre, const DestinoImpresora& destino, const std::string& bytes,
+                            const QString& que);
 
 // Prints the ticket or pre-bill on the configured printer, if any; true
 // when there is none or it printed. A settings file with a wrong printer

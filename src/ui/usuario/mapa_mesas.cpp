@@ -7,13 +7,12 @@
 
 #include "core/nombres_mesa.h"
 #include "core/sectores.h"
+#include "store/sql_mesas.h"
 #include "ui/atrapar_errores.h"
 #include "ui/lienzo_mesas.h"
 #include "ui/tema.h"
-#include "store/sql_mesas.h"
 
 namespace {
-
 
 QColor color_de_estado(const QString& estado)
 {

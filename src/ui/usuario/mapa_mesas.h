@@ -24,8 +24,8 @@
 #include <QPoint>
 #include <QString>
 
-#include "ui/entorno.h"
 #include "store/store.h"
+#include "ui/entorno.h"
 
 class LienzoMesas;
 class QMenu;

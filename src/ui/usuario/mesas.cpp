@@ -7,11 +7,11 @@
 #include <QLineEdit>
 
 #include "core/nombres_mesa.h"
+#include "store/mesas_datos.h"
+#include "store/sql_mesas.h"
 #include "ui/atrapar_errores.h"
 #include "ui/usuario.h"
 #include "ui/usuario/mapa_mesas.h"
-#include "store/mesas_datos.h"
-#include "store/sql_mesas.h"
 
 namespace {
 
@@ -24,9 +24,8 @@ void cerrar(QWidget* ventana)
 
 void UsuarioWindow::ver_mapa()
 {
-    auto* mapa = new MapaMesas(entorno_, this, [this](const std::string& q, const Parametros& p) {
-        return db_query(q, p);
-    });
+    auto* mapa =
+        new MapaMesas(entorno_, this, [this](const std::string& q, const Parametros& p) { return db_query(q, p); });
     mapa_abierto = mapa;
     mapa->al_seleccionar([this, mapa](const QString& numero) { seleccionar_mesa(numero, mapa); });
     mapa->al_menu([this](const QPoint& pos, const QString& numero, const QString& estado) {
@@ -95,8 +94,7 @@ void UsuarioWindow::ocupar_mesa_callback()
 {
     const QString cliente = recortar(entry_cliente->text());
     if (cliente.isEmpty()) {
-        entorno_.dialogos.advertencia(this, "Atención",
-                                      "Por favor, selecciona una mesa del mapa o ingresa un nombre.");
+        entorno_.dialogos.advertencia(this, "Atención", "Por favor, selecciona una mesa del mapa o ingresa un nombre.");
         ver_mapa();
         return;
     }

@@ -28,8 +28,8 @@ bool registrar_la_venta(QWidget* ventana, Entorno& entorno, const std::string& d
 {
     std::string error;
     try {
-        Venta venta = armar_venta(pedido.order_items, pedido.descuento, metodo, entorno.reloj.ahora(),
-                                  pedido.mesa_actual);
+        Venta venta =
+            armar_venta(pedido.order_items, pedido.descuento, metodo, entorno.reloj.ahora(), pedido.mesa_actual);
         venta.cuenta = cuenta;
         venta.cliente = cliente;
         const Resultado r = registrar_venta(db_path, venta);

@@ -9,15 +9,14 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 
+#include "store/sql_mesas.h"
 #include "ui/etiqueta_ajustada.h"
 #include "ui/tema.h"
 #include "ui/usuario.h"
 #include "ui/usuario/dialogo_descuento.h"
 #include "ui/usuario/dialogo_observacion.h"
-#include "store/sql_mesas.h"
 
 namespace {
-
 
 constexpr int ANCHO_TEXTO_FILA = 180;
 

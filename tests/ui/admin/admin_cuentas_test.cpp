@@ -10,16 +10,16 @@
 #include <QTest>
 #include <QTreeWidget>
 
+#include "app/inicio.h"
 #include "core/contrasena.h"
 #include "core/reglas_cuenta.h"
-#include "app/inicio.h"
 #include "soporte/admin.h"
 #include "soporte/entorno.h"
+#include "soporte/usuario.h"
 #include "ui/admin.h"
 #include "ui/admin/ventana_emergente.h"
 #include "ui/login.h"
 #include "ui/usuario.h"
-#include "soporte/usuario.h"
 
 namespace {
 
@@ -211,9 +211,10 @@ TEST_F(Cuentas, NombreLargoNoAgrandaLasVentanas)
         QApplication::processEvents();
         EXPECT_EQ(p->size(), tamano);
         for (QWidget* w : p->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
-            if (w->isVisible())
-                EXPECT_TRUE(p->rect().contains(w->geometry())) << w->metaObject()->className() << " "
-                                                               << w->objectName().toStdString();
+            if (w->isVisible()) {
+                EXPECT_TRUE(p->rect().contains(w->geometry()))
+                    << w->metaObject()->className() << " " << w->objectName().toStdString();
+            }
     };
     VentanaEmergente* cuentas = abrir_cuentas();
     dentro(cuentas, {440, 380});

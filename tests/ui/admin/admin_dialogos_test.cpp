@@ -7,8 +7,8 @@
 #include <QLabel>
 #include <QTest>
 
-#include "soporte/admin.h"
 #include "soporte/accesible.h"
+#include "soporte/admin.h"
 #include "soporte/texto_visible.h"
 
 namespace {
@@ -77,7 +77,8 @@ TEST_F(Catalogo, CamposNombradosPorSuRotuloYBotonesPorSuTexto)
     categoria("Té & Café");
     ventana->cargar_categorias();
     EXPECT_EQ(nombres_de_campos(ventana.get()), QStringList{"🔎 Buscar producto por nombre..."});
-    EXPECT_TRUE(botones_mal_nombrados(ventana.get()).isEmpty()) << botones_mal_nombrados(ventana.get()).join("; ").toStdString();
+    EXPECT_TRUE(botones_mal_nombrados(ventana.get()).isEmpty())
+        << botones_mal_nombrados(ventana.get()).join("; ").toStdString();
 
     seleccionar("Bebidas", 1);
     struct Caso {
@@ -148,9 +149,10 @@ TEST_F(Catalogo, NombreLargoSeAjustaDentroDelDialogo)
         QApplication::processEvents();
         EXPECT_EQ(p->size(), tamano);
         for (QWidget* w : p->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
-            if (w->isVisible())
-                EXPECT_TRUE(p->rect().contains(w->geometry())) << w->metaObject()->className() << " "
-                                                               << w->objectName().toStdString();
+            if (w->isVisible()) {
+                EXPECT_TRUE(p->rect().contains(w->geometry()))
+                    << w->metaObject()->className() << " " << w->objectName().toStdString();
+            }
         p->close();
     };
     for (const QString& nombre : {una_palabra, frase}) {
@@ -191,8 +193,7 @@ TEST_F(Catalogo, ModificarNombreCambiaTodosLosProductosDeEseNombre)
     dialogos.respuestas = {false};
     QTest::keyClick(campo, Qt::Key_Return);
     EXPECT_EQ(dialogos.ultima().titulo, "Confirmar cambio");
-    EXPECT_EQ(dialogos.ultima().texto,
-              "¿Estás seguro que deseas modificar el nombre de:\n\n'Agua' → 'Agua mineral'?");
+    EXPECT_EQ(dialogos.ultima().texto, "¿Estás seguro que deseas modificar el nombre de:\n\n'Agua' → 'Agua mineral'?");
     EXPECT_EQ(popup("Modificar Nombre"), p);
     EXPECT_EQ(texto(productos()[0][0]), "Agua");
 
@@ -291,18 +292,17 @@ TEST_P(TecleoPrecio, AceptaSoloTextoVacioONumeroDecimal)
     EXPECT_EQ(resultado(en<QLineEdit>(p, "entry_precio")), QString::fromUtf8(GetParam().en_nuevo_producto));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Casos, TecleoPrecio,
-    ::testing::Values(CasoTecleo{".", false, "", ""}, CasoTecleo{"-", false, "", ""},
-                      CasoTecleo{"+", false, "", ""}, CasoTecleo{"5.", false, "5.", "5."},
-                      CasoTecleo{".5", false, "5", "5"}, CasoTecleo{"0", false, "0", "0"},
-                      CasoTecleo{"2,5", false, "25", "2,5"}, CasoTecleo{"1e5", false, "15", "15"},
-                      CasoTecleo{"abc", false, "", ""}, CasoTecleo{"-3", true, "-3", "-3"},
-                      CasoTecleo{"1e5", true, "1e5", "1e5"}, CasoTecleo{"2,5", true, "", "2,5"},
-                      CasoTecleo{"inf", true, "", ""}, CasoTecleo{"nan", true, "", ""},
-                      CasoTecleo{"1_000", true, "", ""}, CasoTecleo{"1,000.5", true, "", ""},
-                      CasoTecleo{" 7 ", true, " 7 ", " 7 "}, CasoTecleo{"\xd9\xa3", true, "", ""},
-                      CasoTecleo{"1e999", true, "1e999", "1e999"}));
+INSTANTIATE_TEST_SUITE_P(Casos, TecleoPrecio,
+                         ::testing::Values(CasoTecleo{".", false, "", ""}, CasoTecleo{"-", false, "", ""},
+                                           CasoTecleo{"+", false, "", ""}, CasoTecleo{"5.", false, "5.", "5."},
+                                           CasoTecleo{".5", false, "5", "5"}, CasoTecleo{"0", false, "0", "0"},
+                                           CasoTecleo{"2,5", false, "25", "2,5"}, CasoTecleo{"1e5", false, "15", "15"},
+                                           CasoTecleo{"abc", false, "", ""}, CasoTecleo{"-3", true, "-3", "-3"},
+                                           CasoTecleo{"1e5", true, "1e5", "1e5"}, CasoTecleo{"2,5", true, "", "2,5"},
+                                           CasoTecleo{"inf", true, "", ""}, CasoTecleo{"nan", true, "", ""},
+                                           CasoTecleo{"1_000", true, "", ""}, CasoTecleo{"1,000.5", true, "", ""},
+                                           CasoTecleo{" 7 ", true, " 7 ", " 7 "}, CasoTecleo{"\xd9\xa3", true, "", ""},
+                                           CasoTecleo{"1e999", true, "1e999", "1e999"}));
 
 TEST(SoloNumeros, VacioONumeroDecimalSinComa)
 {
@@ -465,8 +465,7 @@ TEST_P(SecuenciaCategorias, BorrarBajaLaSecuenciaAlMayorIdQueQueda)
     EXPECT_EQ(categoria("Nueva"), GetParam().id_siguiente);
 }
 
-INSTANTIATE_TEST_SUITE_P(Casos, SecuenciaCategorias,
-                         ::testing::Values(CasoSecuencia{3, 3}, CasoSecuencia{2, 4}));
+INSTANTIATE_TEST_SUITE_P(Casos, SecuenciaCategorias, ::testing::Values(CasoSecuencia{3, 3}, CasoSecuencia{2, 4}));
 
 TEST_F(VentanaAdmin, EliminarCategoriaSinCategoriasAbreVacio)
 {
@@ -513,10 +512,10 @@ TEST_F(Catalogo, NuevoProductoValidaEnOrdenYGuardaConComaDecimal)
     struct Paso {
         QString nombre, precio, eleccion, mensaje;
     };
-    for (const Paso& paso : {Paso{" ", "2", "1 | Bebidas", "Ingrese un nombre."},
-                             Paso{"Té", "", "1 | Bebidas", "Ingrese un precio."},
-                             Paso{"Té", "2", " ", "Seleccione una categoría."},
-                             Paso{"Té", "1e999", "1 | Bebidas", "El precio debe ser numérico."}}) {
+    for (const Paso& paso :
+         {Paso{" ", "2", "1 | Bebidas", "Ingrese un nombre."}, Paso{"Té", "", "1 | Bebidas", "Ingrese un precio."},
+          Paso{"Té", "2", " ", "Seleccione una categoría."},
+          Paso{"Té", "1e999", "1 | Bebidas", "El precio debe ser numérico."}}) {
         nombre->setText(paso.nombre);
         precio->setText(paso.precio);
         eleccion->setEditText(paso.eleccion);

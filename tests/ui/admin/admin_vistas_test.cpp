@@ -58,10 +58,10 @@ TEST_F(VentanaAdmin, ConstruyeVentanaSidebarYContenido)
     EXPECT_EQ(v.palette().color(QPalette::Window), QColor("#1a1a1a"));
     EXPECT_EQ(v.sidebar->width(), 240);
     EXPECT_EQ(textos_sidebar(v.sidebar),
-              (QStringList{"Gastronomía Bar", "🗺️ EDITAR MAPA", "➕ Nueva Categoría",
-                           "✏️ Modificar Categoría", "🗑️ Eliminar Categoría", "--- Gestión de Productos ---",
-                           "➕ Nuevo Producto", "✏️ Modificar Nombre", "💰 Modificar Precio",
-                           "🗑️ Eliminar Producto", "💰 CERRAR CAJA", "⚙️ Más opciones"}));
+              (QStringList{"Gastronomía Bar", "🗺️ EDITAR MAPA", "➕ Nueva Categoría", "✏️ Modificar Categoría",
+                           "🗑️ Eliminar Categoría", "--- Gestión de Productos ---", "➕ Nuevo Producto",
+                           "✏️ Modificar Nombre", "💰 Modificar Precio", "🗑️ Eliminar Producto",
+                           "💰 CERRAR CAJA", "⚙️ Más opciones"}));
 
     EXPECT_EQ(v.btn_editar_mapa->objectName(), "btn_editar_mapa");
     EXPECT_EQ(v.btn_editar_mapa->styleSheet(), estilo_boton("#27ae60", "#1e8449"));
@@ -89,7 +89,8 @@ TEST_F(VentanaAdmin, MasOpcionesAbreElMenuDeLasFuncionesAjenasAlCatalogo)
     ASSERT_TRUE(v.menu_opciones->isVisible());
     QStringList entradas;
     for (QAction* a : v.menu_opciones->actions()) entradas << a->text();
-    EXPECT_EQ(entradas, (QStringList{"👥 Cuentas", "🧮 Arqueo de Caja", "📊 Ventas por período", "🖨️ Impresoras"}));
+    EXPECT_EQ(entradas,
+              (QStringList{"👥 Cuentas", "🧮 Arqueo de Caja", "📊 Ventas por período", "🖨️ Impresoras"}));
     v.menu_opciones->close();
 }
 
@@ -107,8 +108,8 @@ TEST_F(VentanaAdmin, CabeEnUnaPantallaPequenaConCadaBotonAlAlcance)
         QApplication::processEvents();
         const QRect en_ventana(b->mapTo(&v, QPoint(0, 0)), b->size());
         EXPECT_TRUE(v.rect().contains(en_ventana)) << b->text().toStdString();
-        EXPECT_TRUE(QRect(QPoint(0, 0), marco->viewport()->size()).contains(
-            QRect(b->mapTo(marco->viewport(), QPoint(0, 0)), b->size())))
+        EXPECT_TRUE(QRect(QPoint(0, 0), marco->viewport()->size())
+                        .contains(QRect(b->mapTo(marco->viewport(), QPoint(0, 0)), b->size())))
             << b->text().toStdString();
     }
 }
@@ -282,17 +283,12 @@ TEST_P(PatronBusqueda, BuscaConLikeSobreElNombreEnMinusculas)
 }
 
 // LOWER and LIKE fold only A to Z: "É" and "é" stay different letters.
-INSTANTIATE_TEST_SUITE_P(
-    Casos, PatronBusqueda,
-    ::testing::Values(CasoPatron{"%", {"Café", "CAFÉ", "Té verde", "Éclair", "100% jugo", "Capa"}},
-                      CasoPatron{"caf", {"Café", "CAFÉ"}},
-                      CasoPatron{"  café ", {"Café"}},
-                      CasoPatron{"CAFÉ", {"CAFÉ"}},
-                      CasoPatron{"ca_a", {"Capa"}},
-                      CasoPatron{"éclair", {}},
-                      CasoPatron{"ÉCLAIR", {"Éclair"}},
-                      CasoPatron{"0%j", {"100% jugo"}},
-                      CasoPatron{"Huérfano", {}}));
+INSTANTIATE_TEST_SUITE_P(Casos, PatronBusqueda,
+                         ::testing::Values(CasoPatron{"%", {"Café", "CAFÉ", "Té verde", "Éclair", "100% jugo", "Capa"}},
+                                           CasoPatron{"caf", {"Café", "CAFÉ"}}, CasoPatron{"  café ", {"Café"}},
+                                           CasoPatron{"CAFÉ", {"CAFÉ"}}, CasoPatron{"ca_a", {"Capa"}},
+                                           CasoPatron{"éclair", {}}, CasoPatron{"ÉCLAIR", {"Éclair"}},
+                                           CasoPatron{"0%j", {"100% jugo"}}, CasoPatron{"Huérfano", {}}));
 
 TEST_F(VentanaAdmin, CatalogoMayorQueLaVentanaSeDesplaza)
 {

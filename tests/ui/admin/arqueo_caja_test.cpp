@@ -20,9 +20,9 @@
 #include <QTest>
 
 #include "soporte/admin.h"
-#include "store/arqueo_datos.h"
 #include "soporte/lector_pdf.h"
 #include "soporte/robustez.h"
+#include "store/arqueo_datos.h"
 
 namespace fs = std::filesystem;
 
@@ -80,8 +80,9 @@ protected:
 
     Filas arqueos()
     {
-        return sql("SELECT numero, fecha, hora, esperado_centavos, contado_centavos, diferencia_centavos, nota "
-                   "FROM arqueos ORDER BY numero");
+        return sql(
+            "SELECT numero, fecha, hora, esperado_centavos, contado_centavos, diferencia_centavos, nota "
+            "FROM arqueos ORDER BY numero");
     }
 
     std::string documento(int numero) const
@@ -256,8 +257,9 @@ TEST_F(ArqueoCaja, SoloConElTeclado)
     tecla(Qt::Key_Return);
     EXPECT_EQ(dialogos.ultima().texto, "¿Guardar el fondo inicial de $50.00?");
 
-    const QStringList orden{"btn_guardar_fondo", "tabla_movimientos", "entry_monto", "entry_motivo", "btn_entrada",
-                            "btn_salida", "entry_contado", "entry_nota", "btn_registrar_arqueo", "entry_fondo"};
+    const QStringList orden{"btn_guardar_fondo",    "tabla_movimientos", "entry_monto",   "entry_motivo",
+                            "btn_entrada",          "btn_salida",        "entry_contado", "entry_nota",
+                            "btn_registrar_arqueo", "entry_fondo"};
     for (const QString& siguiente : orden) {
         tecla(Qt::Key_Tab);
         EXPECT_EQ(foco(), siguiente);

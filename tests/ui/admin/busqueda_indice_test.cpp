@@ -6,11 +6,11 @@
 
 #include <QTemporaryDir>
 
-#include "store/cierre_datos.h"
-#include "store/store.h"
 #include "store/busqueda_productos.h"
-#include "ui/admin/lista_productos.h"
+#include "store/cierre_datos.h"
 #include "store/sql_catalogo.h"
+#include "store/store.h"
+#include "ui/admin/lista_productos.h"
 
 namespace {
 
@@ -20,8 +20,8 @@ const char* const INSERTAR = "INSERT INTO productos (nombre, precio, categoria_i
 // (folded by both for A-Z only), accented letters and their capitals (the
 // index folds them, LIKE does not), the wildcards, spaces, digits, a quote
 // and a character beyond the basic plane.
-const std::vector<std::string> PIEZAS = {"a", "b", "c", "A", "B", "á", "Á", "é", "É", "ñ", "Ñ",
-                                         "%", "_", " ", "1", "2", "\"", "😀"};
+const std::vector<std::string> PIEZAS = {"a", "b", "c", "A", "B", "á", "Á", "é",  "É",
+                                         "ñ", "Ñ", "%", "_", " ", "1", "2", "\"", "😀"};
 
 class Fuente {
 public:
@@ -48,10 +48,7 @@ protected:
     {
         c->ejecutar(INSERTAR, {nombre, 1.5 + static_cast<double>(ventas), categoria, ventas});
     }
-    Filas pedido(const std::string& texto)
-    {
-        return buscar_productos_pedido(rutas.DB_PATH, texto, "Error: ").filas;
-    }
+    Filas pedido(const std::string& texto) { return buscar_productos_pedido(rutas.DB_PATH, texto, "Error: ").filas; }
     std::size_t por_indice(const std::string& texto)
     {
         return c->ejecutar(SQL_BUSCAR_PRODUCTOS_INDICE, {consulta_trigramas(texto), patron_busqueda(texto)}).size();
@@ -89,7 +86,8 @@ Filas paginas_admin(const std::string& ruta, const std::string& texto, long long
     for (;;) {
         const Filas pagina = indice ? buscar_productos_admin(ruta, texto, desde, cuantas, "Error: ").filas
                                     : ejecutar_consulta(ruta, SQL_BUSCAR_PRODUCTOS_ADMIN,
-                                                        {patron_busqueda(texto), desde, limite}, "Error: ").filas;
+                                                        {patron_busqueda(texto), desde, limite}, "Error: ")
+                                          .filas;
         todas.insert(todas.end(), pagina.begin(), pagina.end());
         if (static_cast<int>(pagina.size()) < cuantas) return todas;
         desde = entero(pagina.back().at(0)) + 1;

@@ -147,7 +147,9 @@ TEST_F(CierreHoy, FallosDelRegistro)
     cerrar_caja();
     EXPECT_EQ(dialogos.ultima().titulo, "Cierre Exitoso");
 
-    consultar = [](const std::string&, const Parametros&) -> Resultado { throw ErrorBD("unable to open database file", 14); };
+    consultar = [](const std::string&, const Parametros&) -> Resultado {
+        throw ErrorBD("unable to open database file", 14);
+    };
     cerrar_caja();
     EXPECT_EQ(dialogos.ultima().tipo, Caja::Error);
     EXPECT_EQ(dialogos.ultima().texto, "No se pudo abrir la base de datos:\nunable to open database file");

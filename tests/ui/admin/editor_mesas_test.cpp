@@ -157,8 +157,8 @@ TEST_F(EditorMesasPrueba, VentanaConLosCuatroSectoresYLasMesasDibujadas)
     for (QGraphicsItem* item : editor->canvas_dict().at(SALON)->scene()->items(Qt::AscendingOrder))
         orden << item->data(0).toString() + ":" + item->data(1).toString();
     const QString ga = QString("m_%1").arg(a), gb = QString("m_%1").arg(b);
-    EXPECT_EQ(orden, (QStringList{ga + ":mesa", ga + ":texto", ga + ":handle", gb + ":mesa", gb + ":texto",
-                                  gb + ":handle"}));
+    EXPECT_EQ(orden,
+              (QStringList{ga + ":mesa", ga + ":texto", ga + ":handle", gb + ":mesa", gb + ":texto", gb + ":handle"}));
     EXPECT_EQ(textos(PATIO), QStringList{"Barra"});
     EXPECT_TRUE(textos(PISO).isEmpty());
 

@@ -27,8 +27,8 @@
 #include "soporte/cierre.h"
 #include "soporte/robustez.h"
 #include "store/respaldo_datos.h"
-#include "ui/respaldo_tras_cierre.h"
 #include "ui/admin/cierre_hoy.h"
+#include "ui/respaldo_tras_cierre.h"
 
 namespace fs = std::filesystem;
 
@@ -222,8 +222,11 @@ TEST_F(Respaldos, LaRotacionConservaLasMasNuevasYNoTocaNadaMas)
         viejos.push_back(nombre);
         std::ofstream(carpeta() + "/" + nombre) << "copia vieja";
     }
-    const std::vector<std::string> ajenos = {"SISTEMA_2020-01-01_00-00-00.db", "notas.txt", "sistema.db",
-                                             "sistema_2020-01-01_00-00-00.db.bak", "sistema_2020-1-01_00-00-00.db",
+    const std::vector<std::string> ajenos = {"SISTEMA_2020-01-01_00-00-00.db",
+                                             "notas.txt",
+                                             "sistema.db",
+                                             "sistema_2020-01-01_00-00-00.db.bak",
+                                             "sistema_2020-1-01_00-00-00.db",
                                              "sistema_2020-01-01_00-00-00_1.db"};
     for (const std::string& n : ajenos) std::ofstream(carpeta() + "/" + n) << n;
     fs::create_directory(carpeta() + "/sistema_2019-01-01_00-00-00.db");
@@ -255,10 +258,9 @@ TEST_F(Respaldos, ConservaLaPrimeraCopiaDeCadaMes)
         reloj.fijar(momento);
         respaldar(rutas, reloj);
     }
-    EXPECT_EQ(respaldos_en(carpeta()),
-              (std::vector<std::string>{"sistema_2026-01-05_21-00-00_000003.db",
-                                        "sistema_2026-02-02_21-00-00_000005.db",
-                                        "sistema_2026-02-03_21-00-00_000006.db"}));
+    EXPECT_EQ(respaldos_en(carpeta()), (std::vector<std::string>{"sistema_2026-01-05_21-00-00_000003.db",
+                                                                 "sistema_2026-02-02_21-00-00_000005.db",
+                                                                 "sistema_2026-02-03_21-00-00_000006.db"}));
 }
 
 struct CasoReloj {
@@ -268,7 +270,7 @@ struct CasoReloj {
     std::vector<std::string> despues;
 };
 
-void PrintTo(const CasoReloj& c, std::ostream* os) { *os << c.caso; }
+[[maybe_unused]] void PrintTo(const CasoReloj& c, std::ostream* os) { *os << c.caso; }
 
 // The clock is behind the last copy (a dead battery, a wrong date typed):
 // the copy just made is kept, and it is the one start-up names.
@@ -570,8 +572,8 @@ TEST_F(Respaldos, LaCopiaSiguienteQuitaLosRestosDeUnCorte)
     crear_carpeta(carpeta());
     const std::vector<std::string> restos = {"sistema_2026-03-10_21-00-00.db.incompleto",
                                              "sistema_2026-03-11_21-00-00_000003_00ff00ff00ff00ff.db.incompleto"};
-    const std::vector<std::string> parecidos = {"sistema_2026-03-10_21-00-00.db.incompleto.txt",
-                                                "notas.db.incompleto", "sistema.db.incompleto",
+    const std::vector<std::string> parecidos = {"sistema_2026-03-10_21-00-00.db.incompleto.txt", "notas.db.incompleto",
+                                                "sistema.db.incompleto",
                                                 "sistema_2026-03-11_21-00-00_000003_00FF00FF00FF00FF.db.incompleto"};
     for (const std::string& n : restos) {
         std::ofstream(carpeta() + "/" + n) << "a medias";

@@ -132,7 +132,8 @@ TEST_F(VentasPeriodo, RechazaUnPeriodoAlRevesYDiceSiNoPuedeExportar)
     estorbo.close();
     pulsar_en(v, "exportar_contador");
     EXPECT_EQ(dialogos.ultima().tipo, Caja::Error);
-    EXPECT_TRUE(dialogos.ultima().texto.startsWith("No se pudo exportar para el contador:\nNo se pudo crear la carpeta"))
+    EXPECT_TRUE(
+        dialogos.ultima().texto.startsWith("No se pudo exportar para el contador:\nNo se pudo crear la carpeta"))
         << dialogos.ultima().texto.toStdString();
 }
 

@@ -65,7 +65,8 @@ std::optional<std::string> enviar_sin_privilegios(const DestinoImpresora& destin
     if (hijo == 0) {
         ::close(tubo[0]);
         const bool sin_root = ::setgid(65534) == 0 && ::setuid(65534) == 0;
-        const std::string r = sin_root ? ImpresorasSistema().enviar(destino, bytes).value_or("") : "(sigue siendo root)";
+        const std::string r =
+            sin_root ? ImpresorasSistema().enviar(destino, bytes).value_or("") : "(sigue siendo root)";
         const ssize_t n = ::write(tubo[1], r.data(), r.size());
         ::_exit(n == static_cast<ssize_t>(r.size()) ? 0 : 1);
     }
@@ -133,8 +134,8 @@ TEST(Transportes, CadaDestinoRecibeLosBytesOExplicaPorQueNo)
         QTcpServer servidor;
         ASSERT_TRUE(servidor.listen(QHostAddress::LocalHost, 0));
         const DestinoImpresora destino = c.preparar(dir, servidor);
-        const std::optional<std::string> motivo = c.sin_privilegios ? enviar_sin_privilegios(destino, bytes)
-                                                                    : ImpresorasSistema().enviar(destino, bytes);
+        const std::optional<std::string> motivo =
+            c.sin_privilegios ? enviar_sin_privilegios(destino, bytes) : ImpresorasSistema().enviar(destino, bytes);
         if (c.motivo) {
             ASSERT_TRUE(motivo.has_value());
             EXPECT_NE(motivo->find(c.motivo), std::string::npos) << *motivo;
@@ -159,13 +160,14 @@ public:
                                "<Location />\nOrder allow,deny\nAllow all\n</Location>\n"
                                "<Policy default>\n<Limit All>\nOrder deny,allow\n</Limit>\n</Policy>\n");
         const std::string r = raiz.toStdString();
-        escribir("cups-files.conf", "ServerRoot " + r + "\nRequestRoot " + r + "/spool\nTempDir " + r +
-                                        "/tmp\nCacheDir " + r + "/cache\nStateDir " + r + "/state\nErrorLog " + r +
-                                        "/error_log\nAccessLog " + r + "/access_log\nPageLog " + r +
-                                        "/page_log\nServerBin /usr/lib/cups\nDataDir /usr/share/cups\n");
-        escribir("printers.conf", "<Printer Tickets>\nDeviceURI socket://127.0.0.1:" + std::to_string(puerto) +
-                                      "\nState Idle\nAccepting Yes\nShared No\n</Printer>\n");
-        cupsd_.start(QString::fromStdString(cupsd()), {"-f", "-c", raiz + "/cupsd.conf", "-s", raiz + "/cups-files.conf"});
+        escribir("cups-files.conf", "ServerRoot " + r + "\nRequestRoot " + r + "/spool\nTempDir " + r
+                                        + "/tmp\nCacheDir " + r + "/cache\nStateDir " + r + "/state\nErrorLog " + r
+                                        + "/error_log\nAccessLog " + r + "/access_log\nPageLog " + r
+                                        + "/page_log\nServerBin /usr/lib/cups\nDataDir /usr/share/cups\n");
+        escribir("printers.conf", "<Printer Tickets>\nDeviceURI socket://127.0.0.1:" + std::to_string(puerto)
+                                      + "\nState Idle\nAccepting Yes\nShared No\n</Printer>\n");
+        cupsd_.start(QString::fromStdString(cupsd()),
+                     {"-f", "-c", raiz + "/cupsd.conf", "-s", raiz + "/cups-files.conf"});
         const QDeadlineTimer plazo(10000);
         while (!std::filesystem::exists(socket_) && !plazo.hasExpired()) cupsd_.waitForFinished(100);
         cupsSetServer(socket_.c_str());
@@ -187,7 +189,10 @@ public:
     }
 
 private:
-    void escribir(const char* nombre, const std::string& texto) { std::ofstream(dir_.filePath(nombre).toStdString()) << texto; }
+    void escribir(const char* nombre, const std::string& texto)
+    {
+        std::ofstream(dir_.filePath(nombre).toStdString()) << texto;
+    }
 
     QTemporaryDir dir_;
     std::string socket_;
@@ -203,7 +208,8 @@ TEST(Transportes, ColaDeCupsEnCrudoLlegaIgualALaImpresora)
     ASSERT_TRUE(cups.en_marcha()) << cups.registro();
 
     const std::string bytes = bytes_de_prueba();
-    const std::optional<std::string> motivo = ImpresorasSistema().enviar({DestinoImpresora::Tipo::cola, {}, 0, "Tickets"}, bytes);
+    const std::optional<std::string> motivo =
+        ImpresorasSistema().enviar({DestinoImpresora::Tipo::cola, {}, 0, "Tickets"}, bytes);
 
     ASSERT_EQ(motivo, std::nullopt);
     EXPECT_EQ(recibir(servidor, 20000), bytes) << cups.registro();

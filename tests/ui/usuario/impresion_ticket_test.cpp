@@ -62,7 +62,8 @@ TEST_F(ImpresionTicket, ImpresoraApagadaAvisaYReimprimirDaElMismoTicketSinTocarL
     ASSERT_EQ(avisos, 1);
     const auto aviso = std::find_if(dialogos.cajas.begin(), dialogos.cajas.end(),
                                     [](const Caja& c) { return c.titulo == "Atención"; });
-    EXPECT_TRUE(aviso->texto.startsWith("No se pudo imprimir el ticket:\nla impresora 127.0.0.1:")) << aviso->texto.toStdString();
+    EXPECT_TRUE(aviso->texto.startsWith("No se pudo imprimir el ticket:\nla impresora 127.0.0.1:"))
+        << aviso->texto.toStdString();
     const Impresion ticket = decodificar_escpos(impreso());
     EXPECT_NE(ticket.linea("Cliente / Mesa: Juan"), nullptr);
     EXPECT_EQ(ticket.linea("COPIA"), nullptr);

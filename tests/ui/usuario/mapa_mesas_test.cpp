@@ -247,8 +247,8 @@ TEST_F(MapaMesasPrueba, MenuSoloParaMesasOcupadas)
     ASSERT_TRUE(QTest::qWaitForWindowExposed(menu));
     QStringList textos;
     for (QAction* a : menu->actions()) textos << (a->isSeparator() ? "---" : a->text());
-    EXPECT_EQ(textos, (QStringList{"GESTIONAR MESA Barra", "---", "➕ Ver / Agregar Pedido",
-                                   "🧾 Emitir Precuenta", "📄 Finalizar y Cobrar"}));
+    EXPECT_EQ(textos, (QStringList{"GESTIONAR MESA Barra", "---", "➕ Ver / Agregar Pedido", "🧾 Emitir Precuenta",
+                                   "📄 Finalizar y Cobrar"}));
     EXPECT_FALSE(menu->actions()[0]->isEnabled());
     for (int i = 2; i < 5; ++i) EXPECT_TRUE(menu->actions()[i]->isEnabled());
 
@@ -366,9 +366,8 @@ TEST_F(MapaMesasPrueba, TabYFlechasRecorrenLasMesasEIntroOLaTeclaDeMenuLasPulsan
 
     // Each key and the table it leaves focused; the arrows stop at the ends.
     const std::pair<Qt::Key, QString> pasos[] = {
-        {Qt::Key_Tab, "Mesa 2"}, {Qt::Key_Right, "Mesa 3"}, {Qt::Key_Down, "Mesa 3"},
-        {Qt::Key_Left, "Mesa 2"}, {Qt::Key_Up, "Mesa 1"},   {Qt::Key_Left, "Mesa 1"},
-        {Qt::Key_Down, "Mesa 2"},
+        {Qt::Key_Tab, "Mesa 2"}, {Qt::Key_Right, "Mesa 3"}, {Qt::Key_Down, "Mesa 3"}, {Qt::Key_Left, "Mesa 2"},
+        {Qt::Key_Up, "Mesa 1"},  {Qt::Key_Left, "Mesa 1"},  {Qt::Key_Down, "Mesa 2"},
     };
     for (const auto& [tecla, esperada] : pasos) {
         QTest::keyClick(lienzo, tecla);

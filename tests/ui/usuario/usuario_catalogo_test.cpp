@@ -27,9 +27,12 @@ TEST_F(UsuarioCatalogo, SeConstruyeVaciaConSusColumnasYLaCarpetaDeTickets)
     EXPECT_EQ(buscar<QLabel>("discount_label")->text(), "");
     EXPECT_EQ(buscar<QLineEdit>("entry_cliente")->text(), "");
     const std::pair<const char*, const char*> botones[] = {
-        {"map_button", "🗺️ Ver mapa de mesas"},   {"btn_descuento", "Aplicar Descuento"},
-        {"btn_observacion", "Observación"},        {"btn_ocupar_mesa", "Ocupar Mesa"},
-        {"btn_precuenta", "Emitir Ticket (Precuenta)"}, {"btn_finalizar", "Finalizar Pedido"},
+        {"map_button", "🗺️ Ver mapa de mesas"},
+        {"btn_descuento", "Aplicar Descuento"},
+        {"btn_observacion", "Observación"},
+        {"btn_ocupar_mesa", "Ocupar Mesa"},
+        {"btn_precuenta", "Emitir Ticket (Precuenta)"},
+        {"btn_finalizar", "Finalizar Pedido"},
     };
     for (auto [nombre, texto] : botones) EXPECT_EQ(buscar<QPushButton>(nombre)->text(), texto) << nombre;
     EXPECT_EQ(buscar<QPushButton>("map_button")->height(), 45);
@@ -135,11 +138,11 @@ TEST_F(UsuarioCatalogo, ElTextoVaAlPatronTalCualSeEscribe)
     UsuarioWindow& w = abrir();
 
     const CasoBusqueda casos[] = {
-        {"  CAF  ", {"Cafe", "Café"}},            // stripped; A to Z fold
-        {"c_fe", {"Cafe", "cofe"}},               // "_" is any one character
-        {"0%a", {"50% cacao"}},                   // "%" is any run
+        {"  CAF  ", {"Cafe", "Café"}},  // stripped; A to Z fold
+        {"c_fe", {"Cafe", "cofe"}},     // "_" is any one character
+        {"0%a", {"50% cacao"}},         // "%" is any run
         {"o_n", {"Jugo_natural", "Jugo natural"}},
-        {"té", {}},                               // É folds only to itself
+        {"té", {}},  // É folds only to itself
         {"TÉ", {"TÉ"}},
     };
     for (const auto& caso : casos) {

@@ -61,7 +61,8 @@ TEST_F(UsuarioCierre, ConDosMesasOcupadasPreguntaYNoDejaTodoComoEstaba)
     ASSERT_EQ(dialogos.cajas.size(), 1u);
     EXPECT_EQ(dialogos.ultima().tipo, Caja::Pregunta);
     EXPECT_EQ(dialogos.ultima().titulo, "Mesas Pendientes");
-    EXPECT_EQ(dialogos.ultima().texto, "Aún hay 2 mesa(s) sin finalizar.\n\n¿Desea cerrar el programa de todas formas?");
+    EXPECT_EQ(dialogos.ultima().texto,
+              "Aún hay 2 mesa(s) sin finalizar.\n\n¿Desea cerrar el programa de todas formas?");
     ASSERT_TRUE(ventana);
     EXPECT_TRUE(ventana->isVisible());
     EXPECT_EQ(ventana->order_items.size(), 1u);

@@ -14,9 +14,9 @@
 #include <QTabWidget>
 #include <QTest>
 
+#include "soporte/venta.h"
 #include "ui/lienzo_mesas.h"
 #include "ui/usuario/mapa_mesas.h"
-#include "soporte/venta.h"
 
 namespace {
 
@@ -61,7 +61,9 @@ protected:
         QTest::mouseClick(buscar<QPushButton>("map_button"), Qt::LeftButton);
         MapaMesas* mapa = mapa_visible();
         EXPECT_NE(mapa, nullptr);
-        if (mapa) EXPECT_TRUE(QTest::qWaitForWindowExposed(mapa));
+        if (mapa) {
+            EXPECT_TRUE(QTest::qWaitForWindowExposed(mapa));
+        }
         return mapa;
     }
 
@@ -231,8 +233,8 @@ TEST_F(UsuarioMesas, PasarDeLaMesaAALaBLlevaLoNoGuardadoYDejaLoDeAEnA)
     EXPECT_EQ(pedido_en_pantalla(), (QStringList{"Té  -  $3.00 🔒", "Agua  -  $1.00"}));
     EXPECT_EQ(ventana->mesa_actual, "B");
     EXPECT_EQ(cliente(), "B");
-    EXPECT_EQ(lineas_guardadas(), (Filas{{std::string("A"), std::string("Café"), 2.0},
-                                         {std::string("B"), std::string("Té"), 3.0}}));
+    EXPECT_EQ(lineas_guardadas(),
+              (Filas{{std::string("A"), std::string("Café"), 2.0}, {std::string("B"), std::string("Té"), 3.0}}));
 }
 
 TEST_F(UsuarioMesas, OcuparUnaMesaOcupadaGuardaSoloLasLineasNuevas)
@@ -505,7 +507,9 @@ TEST_F(UsuarioMesas, FinalizarDesdeElMapaLiberaLaMesa)
     MapaMesas* mapa = ver_mapa();
     ASSERT_NE(mapa, nullptr);
     for (QGraphicsItem* item : mapa->canvas(SALON)->scene()->items())
-        if (auto* rect = dynamic_cast<QGraphicsRectItem*>(item)) EXPECT_EQ(rect->brush().color(), QColor("#2ecc71"));
+        if (auto* rect = dynamic_cast<QGraphicsRectItem*>(item)) {
+            EXPECT_EQ(rect->brush().color(), QColor("#2ecc71"));
+        }
     pulsar(mapa, "5", Qt::LeftButton);
     EXPECT_TRUE(ventana->order_items.empty());
     EXPECT_EQ(ventana->mesa_actual, "5");

@@ -11,10 +11,10 @@
 
 #include "soporte/accesible.h"
 #include "soporte/texto_visible.h"
+#include "soporte/usuario.h"
 #include "ui/usuario/dialogo_descuento.h"
 #include "ui/usuario/dialogo_observacion.h"
 #include "ui/usuario/dialogo_pago.h"
-#include "soporte/usuario.h"
 
 namespace {
 
@@ -22,7 +22,10 @@ class UsuarioPedido : public VentanaUsuario {
 protected:
     void SetUp() override { abrir(); }
 
-    QPushButton* boton_quitar(int fila) { return filas_pedido(*ventana).at(fila)->findChild<QPushButton*>("btn_quitar"); }
+    QPushButton* boton_quitar(int fila)
+    {
+        return filas_pedido(*ventana).at(fila)->findChild<QPushButton*>("btn_quitar");
+    }
 
     template <class D>
     D* abrir_dialogo(const char* boton, const char* nombre)
@@ -60,7 +63,8 @@ TEST_F(UsuarioPedido, CamposNombradosPorSuRotuloYBotonesPorSuTexto)
     ventana->load_products(categoria);
     ventana->add_to_order("Café", 2.0);
     EXPECT_EQ(nombres_de_campos(ventana.get()), (QStringList{"🔎 Buscar producto...", "Cliente / Mesa"}));
-    EXPECT_TRUE(botones_mal_nombrados(ventana.get()).isEmpty()) << botones_mal_nombrados(ventana.get()).join("; ").toStdString();
+    EXPECT_TRUE(botones_mal_nombrados(ventana.get()).isEmpty())
+        << botones_mal_nombrados(ventana.get()).join("; ").toStdString();
 
     auto* descuento = abrir_dialogo<DialogoDescuento>("btn_descuento", "dialogo_descuento");
     ASSERT_NE(descuento, nullptr);
@@ -190,10 +194,10 @@ struct CasoDescuento {
 TEST_F(UsuarioPedido, ElCampoDeDescuentoSoloTomaDeCeroACien)
 {
     const CasoDescuento casos[] = {
-        {"101", "10", 10},            // the third key is refused
-        {"007", "007", 7},            // leading zeros are fine
+        {"101", "10", 10},  // the third key is refused
+        {"007", "007", 7},  // leading zeros are fine
         {"100", "100", 100},
-        {"5a- ", "5", 5},             // anything but digits is refused
+        {"5a- ", "5", 5},                      // anything but digits is refused
         {"\u0663\u0660", "\u0663\u0660", 30},  // Arabic-Indic 3 and 0
         {"\U0001D7D7", "\U0001D7D7", 9},       // a digit outside the basic plane
         {"", "", std::nullopt},
@@ -242,8 +246,8 @@ TEST_F(UsuarioPedido, LaObservacionSeGuardaSinBlancosAlrededor)
 {
     const CasoObservacion casos[] = {
         {"  \n\t \n ", -1, ""},
-        {"hola", 4, "hola"},                  // the line break at the end goes
-        {"uno dos", 3, "uno\n dos"},          // one inside the text stays
+        {"hola", 4, "hola"},          // the line break at the end goes
+        {"uno dos", 3, "uno\n dos"},  // one inside the text stays
         {"  sin hielo\n", -1, "sin hielo"},
     };
     for (const auto& caso : casos) {

@@ -8,10 +8,10 @@
 #include <QScreen>
 #include <QTest>
 
-#include "store/cierre_datos.h"
 #include "core/diseno.h"
 #include "soporte/lector_pdf.h"
 #include "soporte/venta.h"
+#include "store/cierre_datos.h"
 
 namespace fs = std::filesystem;
 
@@ -32,8 +32,9 @@ const char* const TICKET_GENERADO = "Éxito / TICKET generado correctamente en l
 
 QString confirmacion(const char* cliente, const char* metodo)
 {
-    return QString("Confirmar Finalización / ¿Finalizar el pedido de: %1?\n\nPago: %2\nSe generará el ticket y se "
-                   "registrará la venta.")
+    return QString(
+               "Confirmar Finalización / ¿Finalizar el pedido de: %1?\n\nPago: %2\nSe generará el ticket y se "
+               "registrará la venta.")
         .arg(cliente, metodo);
 }
 
@@ -88,8 +89,9 @@ TEST_F(UsuarioVenta, ElDialogoDePagoDevuelveLaPalabraElegidaONada)
         EXPECT_EQ(titulo->font().pixelSize(), 16);
         EXPECT_TRUE(titulo->font().bold());
 
-        const std::pair<const char*, const char*> esperados[] = {
-            {"Efectivo", "#27ae60"}, {"Transferencia", "#2980b9"}, {"Tarjeta", "#8e44ad"}};
+        const std::pair<const char*, const char*> esperados[] = {{"Efectivo", "#27ae60"},
+                                                                 {"Transferencia", "#2980b9"},
+                                                                 {"Tarjeta", "#8e44ad"}};
         const auto botones = d->findChildren<QPushButton*>();
         ASSERT_EQ(botones.size(), 3);
         int arriba = -1;
@@ -103,8 +105,8 @@ TEST_F(UsuarioVenta, ElDialogoDePagoDevuelveLaPalabraElegidaONada)
     });
     EXPECT_EQ(ventana->pedir_metodo_pago(), "Tarjeta");
 
-    const std::pair<const char*, const char*> elecciones[] = {
-        {"btn_efectivo", "Efectivo"}, {"btn_transferencia", "Transferencia"}};
+    const std::pair<const char*, const char*> elecciones[] = {{"btn_efectivo", "Efectivo"},
+                                                              {"btn_transferencia", "Transferencia"}};
     for (const auto& [boton, palabra] : elecciones) {
         pagar_con(boton);
         EXPECT_EQ(ventana->pedir_metodo_pago(), palabra);
@@ -158,9 +160,8 @@ TEST_F(UsuarioVenta, ClienteDePasoRegistraPagoContadoresYTicketSinTocarMesas)
     dialogos.respuestas = {true};
     pulsar("btn_finalizar");
 
-    EXPECT_EQ(textos_de_cajas(),
-              (QStringList{confirmacion("José Pérez", "Transferencia"), TICKET_GENERADO,
-                           "Pedido finalizado / Venta registrada como Transferencia."}));
+    EXPECT_EQ(textos_de_cajas(), (QStringList{confirmacion("José Pérez", "Transferencia"), TICKET_GENERADO,
+                                              "Pedido finalizado / Venta registrada como Transferencia."}));
     EXPECT_EQ(sql("SELECT tipo, monto, fecha FROM pagos"),
               (Filas{{std::string("Transferencia"), 3.75, std::string("2026-03-14 21:05:09")}}));
     EXPECT_EQ(sql("SELECT nombre, ventas FROM productos ORDER BY id"),
@@ -228,9 +229,9 @@ TEST_F(UsuarioVenta, CadaLineaCuentaUnaVentaEnCadaProductoDeEseNombre)
     dialogos.respuestas = {true};
     pulsar("btn_finalizar");
 
-    EXPECT_EQ(sql("SELECT nombre, ventas FROM productos ORDER BY id"),
-              (Filas{{std::string("A"), 8LL}, {std::string("B"), 1LL}, {std::string("B"), 2LL},
-                     {std::string("C"), 3LL}}));
+    EXPECT_EQ(
+        sql("SELECT nombre, ventas FROM productos ORDER BY id"),
+        (Filas{{std::string("A"), 8LL}, {std::string("B"), 1LL}, {std::string("B"), 2LL}, {std::string("C"), 3LL}}));
     EXPECT_EQ(sql("SELECT tipo, monto FROM pagos"), (Filas{{std::string("Tarjeta"), 9.0}}));
 }
 
@@ -289,9 +290,8 @@ TEST_F(UsuarioVenta, UnFalloAMitadNoDejaNadaYElReintentoRegistraUnaVez)
     dialogos.respuestas = {true};
     EXPECT_EQ(salida_de([&] { pulsar("btn_finalizar"); }), "Error: fallo\n");
 
-    EXPECT_EQ(textos_de_cajas(),
-              (QStringList{confirmacion("Mesa 5", "Efectivo"),
-                           "Error / Ocurrió un error al finalizar el pedido:\n\nfallo"}));
+    EXPECT_EQ(textos_de_cajas(), (QStringList{confirmacion("Mesa 5", "Efectivo"),
+                                              "Error / Ocurrió un error al finalizar el pedido:\n\nfallo"}));
     EXPECT_EQ(foto_base(), base);
     EXPECT_EQ(foto_pantalla(), pantalla);
     EXPECT_TRUE(archivos_en(rutas.TICKETS_DIR).isEmpty());
