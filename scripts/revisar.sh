@@ -1,15 +1,18 @@
 #!/usr/bin/env bash
 # Checks the code against the project's format (.clang-format) and its
 # clang-tidy rules (.clang-tidy); fails on any difference or finding.
-# --sin-formato skips the format half (clang-tidy only).
+# --sin-formato skips the format half; --sin-tidy skips clang-tidy, the
+# slow half (about a quarter of an hour on two cores).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 con_formato=1
+con_tidy=1
 for arg in "$@"; do
   case "$arg" in
     --sin-formato) con_formato=0 ;;
-    *) echo "Uso: $0 [--sin-formato]" >&2; exit 2 ;;
+    --sin-tidy) con_tidy=0 ;;
+    *) echo "Uso: $0 [--sin-formato] [--sin-tidy]" >&2; exit 2 ;;
   esac
 done
 
@@ -22,22 +25,6 @@ if [ ${#faltan[@]} -gt 0 ]; then
   SUDO=""; [ "$(id -u)" -eq 0 ] || SUDO="sudo"
   $SUDO apt-get update -q
   DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -q "${faltan[@]}"
-fi
-
-if [ ! -f build/compile_commands.json ]; then
-  cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DCMAKE_EXPORT_COMPILE_COMMANDS=ON
-fi
-# Only the moc step: clang-tidy reads the generated code, not the objects.
-# With Makefiles, "<target>/fast" skips the libraries an autogen target would
-# otherwise wait for.
-autogen=$(cmake --build build --target help | grep -oE '[A-Za-z0-9_.-]+_autogen\b' | sort -u)
-if [ -n "$autogen" ]; then
-  if [ -f build/Makefile ]; then
-    for t in $autogen; do make -s -C build "$t/fast" >/dev/null; done
-  else
-    # shellcheck disable=SC2086
-    cmake --build build --target $autogen >/dev/null
-  fi
 fi
 
 mapfile -t fuentes < <(git ls-files -- src tests bench | grep -E '\.(cpp|h)$')
@@ -67,6 +54,27 @@ if grep -rlE '"(SELECT|INSERT|UPDATE|DELETE|CREATE|PRAGMA|BEGIN)[ (]' src | grep
   echo "Revisión: hay texto SQL fuera de src/store/." >&2; capas=1
 fi
 [ "$capas" -eq 0 ] || exit 1
+
+if [ "$con_tidy" -eq 0 ]; then
+  echo "Revisión: formato ${formato}, capas en orden, clang-tidy omitido."
+  exit 0
+fi
+
+if [ ! -f build/compile_commands.json ]; then
+  cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DCMAKE_EXPORT_COMPILE_COMMANDS=ON
+fi
+# Only the moc step: clang-tidy reads the generated code, not the objects.
+# With Makefiles, "<target>/fast" skips the libraries an autogen target would
+# otherwise wait for.
+autogen=$(cmake --build build --target help | grep -oE '[A-Za-z0-9_.-]+_autogen\b' | sort -u)
+if [ -n "$autogen" ]; then
+  if [ -f build/Makefile ]; then
+    for t in $autogen; do make -s -C build "$t/fast" >/dev/null; done
+  else
+    # shellcheck disable=SC2086
+    cmake --build build --target $autogen >/dev/null
+  fi
+fi
 
 # One clang-tidy per file, nproc at a time; xargs exits non-zero when any
 # fails. Its "N warnings generated." lines count what the filters dropped.
