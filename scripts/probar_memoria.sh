@@ -15,5 +15,6 @@ cmake -S . -B build-san -DCMAKE_BUILD_TYPE=Debug -DCAFETERIA_BENCH=OFF \
 cmake --build build-san -j"$(nproc)" --target pruebas pruebas_nucleo
 export ASAN_OPTIONS="detect_leaks=1:halt_on_error=1"
 export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1"
+export LSAN_OPTIONS="suppressions=$PWD/tests/lsan.supp"
 cd build-san
 QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j"$(nproc)"
