@@ -108,7 +108,10 @@ TEST_F(VentasPeriodo, ReimprimeElTicketElegidoComoCopia)
     const std::string ruta = abridor.abiertos.back();
     EXPECT_NE(ruta.find("_COPIA.pdf"), std::string::npos);
     bool copia = false;
-    for (const PalabraLeida& p : leer_pdf(ruta).paginas.at(0).palabras) copia |= p.texto == "COPIA";
+    // The document lives in a variable: a loop over a part of a temporary
+    // would read it after it is gone.
+    const PdfLeido copia_leida = leer_pdf(ruta);
+    for (const PalabraLeida& p : copia_leida.paginas.at(0).palabras) copia |= p.texto == "COPIA";
     EXPECT_TRUE(copia);
 }
 
