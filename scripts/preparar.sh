@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs every Debian package the program, its tests and its benchmarks need.
+# Installs every Debian package the program, its tests and its benchmarks need,
+# and any further package named as an argument (the code checks name theirs).
 set -euo pipefail
 paquetes=(
   cmake g++ make pkg-config ccache
@@ -9,6 +10,7 @@ paquetes=(
   libpoppler-cpp-dev libgtest-dev libgmock-dev libbenchmark-dev
   fonts-noto-color-emoji fonts-liberation2
   locales  # the definitions from which the comma-locale tests build es_AR.UTF-8
+  "$@"
 )
 faltan=()
 for p in "${paquetes[@]}"; do

@@ -16,16 +16,7 @@ for arg in "$@"; do
   esac
 done
 
-paquetes=(clang-format clang-tidy)
-faltan=()
-for p in "${paquetes[@]}"; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || faltan+=("$p")
-done
-if [ ${#faltan[@]} -gt 0 ]; then
-  SUDO=""; [ "$(id -u)" -eq 0 ] || SUDO="sudo"
-  $SUDO apt-get update -q
-  DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -q "${faltan[@]}"
-fi
+bash scripts/preparar.sh clang-format clang-tidy
 
 mapfile -t fuentes < <(git ls-files -- src tests bench | grep -E '\.(cpp|h)$')
 mapfile -t unidades < <(printf '%s\n' "${fuentes[@]}" | grep -E '\.cpp$')
