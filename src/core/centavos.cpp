@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <limits>
 #include <stdexcept>
 
 #include "core/literal_decimal.h"
@@ -60,18 +61,31 @@ std::optional<long long> centavos_de(double monto)
     return std::llround(escalado);
 }
 
+// Checked before adding: MSVC has no overflow built-ins, and a signed
+// overflow is undefined.
+std::optional<long long> suma_exacta(long long a, long long b)
+{
+    constexpr long long MAXIMO = std::numeric_limits<long long>::max();
+    constexpr long long MINIMO = std::numeric_limits<long long>::min();
+    if ((b > 0 && a > MAXIMO - b) || (b < 0 && a < MINIMO - b)) return std::nullopt;
+    return a + b;
+}
+
 long long sumar_centavos(long long a, long long b)
 {
-    long long r = 0;
-    if (__builtin_add_overflow(a, b, &r)) desborde();
-    return r;
+    const std::optional<long long> r = suma_exacta(a, b);
+    if (!r) desborde();
+    return *r;
 }
 
 long long restar_centavos(long long a, long long b)
 {
-    long long r = 0;
-    if (__builtin_sub_overflow(a, b, &r)) desborde();
-    return r;
+    // -b itself overflows for the smallest number.
+    if (b == std::numeric_limits<long long>::min()) {
+        if (a >= 0) desborde();
+        return a - b;
+    }
+    return sumar_centavos(a, -b);
 }
 
 MontoLeido leer_monto(std::string_view texto)

@@ -17,6 +17,9 @@ std::string pesos(long long centavos);
 // zero. Nothing for infinity, not-a-number or a value too large to count.
 std::optional<long long> centavos_de(double monto);
 
+// a + b when it can be counted; nothing when it overflows.
+std::optional<long long> suma_exacta(long long a, long long b);
+
 // a + b, and a - b; throws std::overflow_error with a Spanish reason when
 // the result cannot be counted.
 long long sumar_centavos(long long a, long long b);

@@ -1,10 +1,12 @@
 #include "core/detalle_venta.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <numeric>
 #include <stdexcept>
 
 #include "core/centavos.h"
+#include "core/dinero.h"
 
 namespace {
 
@@ -24,6 +26,41 @@ std::vector<long long> diferencia_al_final(const std::vector<long long>& importe
     return partes;
 }
 
+struct Division {
+    long long cociente = 0;
+    long long resto = 0;
+};
+
+// a × b ÷ c exactly, for 0 <= a <= c and b >= 0 (so the quotient fits): the
+// product can pass 2^63 and MSVC has no 128-bit integer, so the product is
+// kept as two 64-bit halves and divided a bit at a time.
+Division multiplicar_y_dividir(long long a, long long b, long long c)
+{
+    using U = std::uint64_t;
+    constexpr U MITAD = 0xffffffffULL;
+    const U a_bajo = static_cast<U>(a) & MITAD, a_alto = static_cast<U>(a) >> 32;
+    const U b_bajo = static_cast<U>(b) & MITAD, b_alto = static_cast<U>(b) >> 32;
+    const U p0 = a_bajo * b_bajo, p1 = a_bajo * b_alto, p2 = a_alto * b_bajo, p3 = a_alto * b_alto;
+    const U medio = (p0 >> 32) + (p1 & MITAD) + (p2 & MITAD);
+    const U bajo = (p0 & MITAD) | (medio << 32);
+    const U alto = p3 + (p1 >> 32) + (p2 >> 32) + (medio >> 32);
+
+    const U divisor = static_cast<U>(c);
+    U cociente = 0, resto = 0;
+    for (int i = 127; i >= 0; --i) {
+        const U bit = i >= 64 ? (alto >> (i - 64)) & 1 : (bajo >> i) & 1;
+        // A remainder with its top bit set passes the divisor once doubled.
+        const bool desborda = (resto >> 63) != 0;
+        resto = (resto << 1) | bit;
+        cociente <<= 1;
+        if (desborda || resto >= divisor) {
+            resto -= divisor;
+            cociente |= 1;
+        }
+    }
+    return {static_cast<long long>(cociente), static_cast<long long>(resto)};
+}
+
 }  // namespace
 
 std::vector<long long> repartir_total(const std::vector<long long>& importes, long long total)
@@ -36,10 +73,9 @@ std::vector<long long> repartir_total(const std::vector<long long>& importes, lo
     std::vector<long long> restos(importes.size());
     long long repartido = 0;
     for (std::size_t i = 0; i < importes.size(); ++i) {
-        // 128 bits: a price times a total in cents can pass 2^63.
-        const __int128 exacto = static_cast<__int128>(importes[i]) * total;
-        partes[i] = static_cast<long long>(exacto / base);
-        restos[i] = static_cast<long long>(exacto % base);
+        const Division d = multiplicar_y_dividir(importes[i], total, base);
+        partes[i] = d.cociente;
+        restos[i] = d.resto;
         repartido += partes[i];
     }
     std::vector<std::size_t> orden(importes.size());
@@ -56,7 +92,7 @@ DetalleVenta detallar_venta(const Venta& venta)
         d.precios_centavos.push_back(a_centavos(linea.price));
         d.subtotal_centavos = sumar_centavos(d.subtotal_centavos, d.precios_centavos.back());
     }
-    d.total_centavos = a_centavos(venta.monto);
+    d.total_centavos = a_centavos(como_se_muestra(venta.monto));
     d.importes_centavos = repartir_total(d.precios_centavos, d.total_centavos);
     return d;
 }

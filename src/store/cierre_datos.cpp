@@ -23,9 +23,9 @@ public:
     void sumar(double monto)
     {
         const std::optional<long long> c = exacta_ ? centavos_de(monto) : std::nullopt;
-        long long suma = 0;
-        if (c && !__builtin_add_overflow(centavos_, *c, &suma)) {
-            centavos_ = suma;
+        const std::optional<long long> suma = c ? suma_exacta(centavos_, *c) : std::nullopt;
+        if (suma) {
+            centavos_ = *suma;
             return;
         }
         if (exacta_) aproximada_ = static_cast<double>(centavos_) / 100.0;

@@ -1,9 +1,6 @@
 #include "store/detalle_venta_datos.h"
 
-#include <algorithm>
-
 #include "core/detalle_venta.h"
-#include "store/sql_cierre.h"
 #include "store/sql_ventas.h"
 
 void agregar_pasos_detalle(std::vector<Paso>& pasos, const Venta& venta)
@@ -11,18 +8,13 @@ void agregar_pasos_detalle(std::vector<Paso>& pasos, const Venta& venta)
     const DetalleVenta d = detallar_venta(venta);
     const Valor mesa = venta.mesa ? Valor(*venta.mesa) : Valor();
     pasos.push_back({sql_ventas::SIGUIENTE_TICKET, {}});
-    const std::string dia = venta.fecha.substr(0, 10);
-    const std::string fin_dia = fin_de_prefijo(dia);
     pasos.push_back({sql_ventas::INSERTAR_VENTA,
                      {venta.cuenta, mesa, venta.cliente, static_cast<long long>(venta.descuento), d.subtotal_centavos,
-                      venta.tipo, venta.fecha, dia, fin_dia, dia, fin_dia}});
+                      venta.tipo, venta.fecha, d.total_centavos}});
     for (std::size_t i = 0; i < venta.lineas.size(); ++i) {
         const std::string& nombre = venta.lineas[i].name;
         pasos.push_back(
             {sql_ventas::INSERTAR_LINEA,
              {static_cast<long long>(i + 1), nombre, nombre, nombre, d.precios_centavos[i], d.importes_centavos[i]}});
     }
-    if (venta.lineas.empty()) return;
-    const auto mas_cara = std::max_element(d.precios_centavos.begin(), d.precios_centavos.end());
-    pasos.push_back({sql_ventas::AJUSTAR_LINEA, {static_cast<long long>(mas_cara - d.precios_centavos.begin() + 1)}});
 }

@@ -8,9 +8,6 @@
 #include "store/store.h"
 
 // Appends the ticket number's counter, the ticket row and one row per line.
-// They must follow the payment row's insert. The ticket's total is the day's
-// takings in cents less the day's earlier tickets, so the day's tickets add
-// up to its closing total to the cent; the lines share it by largest
-// remainder. Throws std::runtime_error when
+// They must follow the payment row's insert. Throws std::runtime_error when
 // an amount cannot be counted in cents.
 void agregar_pasos_detalle(std::vector<Paso>& pasos, const Venta& venta);

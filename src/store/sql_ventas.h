@@ -10,18 +10,18 @@ inline constexpr const char* TABLAS[] = {
     // Gapless numbers: a counter row moved inside the writing transaction,
     // so a sale rolled back gives its number back.
     "CREATE TABLE IF NOT EXISTS contadores (nombre TEXT PRIMARY KEY, valor INTEGER NOT NULL)",
-    "CREATE TABLE IF NOT EXISTS ventas ("
-    "numero INTEGER PRIMARY KEY, pago_id INTEGER NOT NULL UNIQUE REFERENCES pagos (id), "
-    "cuenta TEXT NOT NULL, mesa TEXT, cliente TEXT NOT NULL, descuento INTEGER NOT NULL, "
-    "subtotal_centavos INTEGER NOT NULL, total_centavos INTEGER NOT NULL, metodo TEXT NOT NULL, "
-    "fecha TEXT NOT NULL)",
+    ("CREATE TABLE IF NOT EXISTS ventas ("
+     "numero INTEGER PRIMARY KEY, pago_id INTEGER NOT NULL UNIQUE REFERENCES pagos (id), "
+     "cuenta TEXT NOT NULL, mesa TEXT, cliente TEXT NOT NULL, descuento INTEGER NOT NULL, "
+     "subtotal_centavos INTEGER NOT NULL, total_centavos INTEGER NOT NULL, metodo TEXT NOT NULL, "
+     "fecha TEXT NOT NULL)"),
     "CREATE INDEX IF NOT EXISTS idx_ventas_fecha ON ventas (fecha, numero)",
-    "CREATE TABLE IF NOT EXISTS ventas_lineas ("
-    "numero INTEGER NOT NULL REFERENCES ventas (numero), orden INTEGER NOT NULL, producto_id INTEGER, "
-    "producto TEXT NOT NULL, categoria TEXT, precio_centavos INTEGER NOT NULL, "
-    "importe_centavos INTEGER NOT NULL, PRIMARY KEY (numero, orden))",
-    "CREATE TABLE IF NOT EXISTS cierres_z ("
-    "fecha TEXT PRIMARY KEY, numero INTEGER NOT NULL UNIQUE, primer_ticket INTEGER, ultimo_ticket INTEGER)",
+    ("CREATE TABLE IF NOT EXISTS ventas_lineas ("
+     "numero INTEGER NOT NULL REFERENCES ventas (numero), orden INTEGER NOT NULL, producto_id INTEGER, "
+     "producto TEXT NOT NULL, categoria TEXT, precio_centavos INTEGER NOT NULL, "
+     "importe_centavos INTEGER NOT NULL, PRIMARY KEY (numero, orden))"),
+    ("CREATE TABLE IF NOT EXISTS cierres_z ("
+     "fecha TEXT PRIMARY KEY, numero INTEGER NOT NULL UNIQUE, primer_ticket INTEGER, ultimo_ticket INTEGER)"),
 };
 
 // The sale's writing, after its payment row.
@@ -29,28 +29,12 @@ inline constexpr const char* SIGUIENTE_TICKET =
     "INSERT INTO contadores (nombre, valor) VALUES ('tickets', 1) "
     "ON CONFLICT (nombre) DO UPDATE SET valor = contadores.valor + 1";
 // The payment is the newest row: the write lock is held since before it.
-// Its total in cents is what the day's detailed payments add up to, to the
-// nearest cent, less what the day's earlier tickets already hold: payments
-// carry fractions of a cent (15 % off 6.95 is 5.9075), and rounding each
-// ticket on its own would drift away from the closing's total. Parameters:
-// account, table, client, discount, subtotal, method, time, then the day's
-// range twice.
+// Parameters: account, table, client, discount, subtotal, method, time,
+// total.
 inline constexpr const char* INSERTAR_VENTA =
     "INSERT INTO ventas (numero, pago_id, cuenta, mesa, cliente, descuento, subtotal_centavos, "
     "metodo, fecha, total_centavos) VALUES ((SELECT valor FROM contadores WHERE nombre = 'tickets'), "
-    "(SELECT max(id) FROM pagos), ?, ?, ?, ?, ?, ?, ?, "
-    "(SELECT CAST(round(COALESCE(sum(p.monto), 0) * 100) AS INTEGER) FROM pagos p "
-    "WHERE p.fecha >= ? AND p.fecha < ? AND (p.id = (SELECT max(id) FROM pagos) "
-    "OR EXISTS (SELECT 1 FROM ventas v WHERE v.pago_id = p.id))) - "
-    "(SELECT COALESCE(sum(total_centavos), 0) FROM ventas WHERE fecha >= ? AND fecha < ?))";
-// The cent or so that the day's rounding moves away from the sale's own
-// rounding goes to one line (?, the dearest), so the lines still add up to
-// the ticket's total.
-inline constexpr const char* AJUSTAR_LINEA =
-    "UPDATE ventas_lineas SET importe_centavos = importe_centavos + "
-    "(SELECT total_centavos FROM ventas WHERE numero = ventas_lineas.numero) - "
-    "(SELECT sum(l.importe_centavos) FROM ventas_lineas l WHERE l.numero = ventas_lineas.numero) "
-    "WHERE numero = (SELECT valor FROM contadores WHERE nombre = 'tickets') AND orden = ?";
+    "(SELECT max(id) FROM pagos), ?, ?, ?, ?, ?, ?, ?, ?)";
 // Product id and category as the catalogue has them now: the first product
 // of that name, as the sales count finds it.
 inline constexpr const char* INSERTAR_LINEA =

@@ -122,6 +122,10 @@ TEST(RepartoDescuento, LasLineasSumanExactamenteElTotal)
         {{200, 100}, 2, {1, 1}},                 // largest remainder, not the first line
         {{0, 0}, 0, {0, 0}},
         {{500, 0}, 450, {450, 0}},
+        // Price × total passes 2^63: the shares must still be exact.
+        {{4'000'000'000'000'000'000, 4'000'000'000'000'000'001},
+         3'000'000'000'000'000'000,
+         {1'500'000'000'000'000'000, 1'500'000'000'000'000'000}},
     };
     for (const Caso& c : casos) {
         const std::vector<long long> partes = repartir_total(c.precios, c.total);
