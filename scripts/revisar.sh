@@ -69,8 +69,9 @@ fi
 
 # One clang-tidy per file, nproc at a time; xargs exits non-zero when any
 # fails. Its "N warnings generated." lines count what the filters dropped.
+# The compile commands carry GCC's own -Wno-… flags, unknown to clang.
 tidy() {
-  printf '%s\0' "${unidades[@]}" | xargs -0 -n1 -P"$(nproc)" clang-tidy -p build --quiet 2>&1 |
+  printf '%s\0' "${unidades[@]}" | xargs -0 -n1 -P"$(nproc)" clang-tidy -p build --quiet --extra-arg=-Wno-unknown-warning-option 2>&1 |
     { grep -v ' warnings\? generated\.$' || true; }
 }
 if ! tidy; then

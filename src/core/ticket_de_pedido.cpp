@@ -24,5 +24,6 @@ TicketImpresion ticket_de_pedido(const DatosDocumento& datos, const std::tm& mom
     t.fecha_hora = formatear(momento, "%d/%m/%Y %H:%M");
     t.numero = numero;
     t.es_precuenta = datos.es_precuenta;
+    t.es_copia = datos.copia;
     return t;
 }

@@ -35,6 +35,8 @@ inline constexpr const char* INSERTAR_VENTA =
     "INSERT INTO ventas (numero, pago_id, cuenta, mesa, cliente, descuento, subtotal_centavos, "
     "metodo, fecha, total_centavos) VALUES ((SELECT valor FROM contadores WHERE nombre = 'tickets'), "
     "(SELECT max(id) FROM pagos), ?, ?, ?, ?, ?, ?, ?, ?)";
+// The number the sale just took, read inside its transaction.
+inline constexpr const char* NUMERO_TOMADO = "SELECT valor FROM contadores WHERE nombre = 'tickets'";
 // Product id and category as the catalogue has them now: the first product
 // of that name, as the sales count finds it.
 inline constexpr const char* INSERTAR_LINEA =

@@ -2,6 +2,7 @@
 
 #include "store/detalle_venta_datos.h"
 #include "store/sql_mesas.h"
+#include "store/sql_ventas.h"
 
 namespace {
 
@@ -40,5 +41,7 @@ Resultado registrar_venta(const std::string& db_path, const Venta& venta, int es
 {
     Condicion condicion;
     if (venta.mesa) condicion = [&venta](Conexion& c) { return mesa_cambiada(c, venta); };
-    return ejecutar_en_transaccion(db_path, pasos_de_venta(venta), "Error: ", espera_ms, condicion);
+    std::vector<Paso> pasos = pasos_de_venta(venta);
+    pasos.push_back({sql_ventas::NUMERO_TOMADO, {}});
+    return ejecutar_en_transaccion(db_path, pasos, "Error: ", espera_ms, condicion);
 }

@@ -17,5 +17,6 @@ std::vector<Paso> pasos_de_venta(const Venta& venta);
 // ErrorBD when the file cannot be opened at all. A table's sale goes
 // through only while the table's stored lines are still the ones the screen
 // loaded: another program instance may have parked more lines on it, which
-// would be deleted without being charged, or charged it already.
+// would be deleted without being charged, or charged it already. On success
+// the one row holds the sale's ticket number.
 Resultado registrar_venta(const std::string& db_path, const Venta& venta, int espera_ms = ESPERA_CONSULTA_MS);

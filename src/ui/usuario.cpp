@@ -339,15 +339,16 @@ std::optional<std::string> UsuarioWindow::pedir_metodo_pago()
     return resultado_pago;
 }
 
-bool UsuarioWindow::registrar_la_venta(const std::string& metodo)
+std::optional<long long> UsuarioWindow::registrar_la_venta(const std::string& metodo)
 {
     return ::registrar_la_venta(this, entorno_, DB_PATH, pedido_, metodo, cuenta_,
                                 recortar(entry_cliente->text()).toStdString());
 }
 
-void UsuarioWindow::generar_ticket(std::optional<std::string> metodo_pago, bool es_precuenta)
+void UsuarioWindow::generar_ticket(std::optional<std::string> metodo_pago, bool es_precuenta,
+                                   std::optional<long long> numero)
 {
-    generar_documento(this, entorno_, pedido_, entry_cliente->text(), std::move(metodo_pago), es_precuenta);
+    generar_documento(this, entorno_, pedido_, entry_cliente->text(), std::move(metodo_pago), es_precuenta, numero);
 }
 
 void UsuarioWindow::finalize_order()
@@ -371,9 +372,10 @@ void UsuarioWindow::finalize_order()
                                .arg(cliente, pago)))
         return;
 
-    if (!registrar_la_venta(*metodo)) return;
+    const std::optional<long long> numero = registrar_la_venta(*metodo);
+    if (!numero) return;
     // The sale stands whatever happens to its ticket.
-    generar_ticket(metodo, false);
+    generar_ticket(metodo, false, numero);
     reset_order();
     entry_cliente->clear();
     dialogos.informacion(this, "Pedido finalizado", QString("Venta registrada como %1.").arg(pago));

@@ -61,8 +61,10 @@ public:
     void apply_discount();
     void add_observation();
 
-    // Documents: the pre-bill and the ticket of the current order.
-    void generar_ticket(std::optional<std::string> metodo_pago = {}, bool es_precuenta = false);
+    // Documents: the pre-bill and the ticket of the current order; a
+    // recorded sale's ticket prints with its number.
+    void generar_ticket(std::optional<std::string> metodo_pago = {}, bool es_precuenta = false,
+                        std::optional<long long> numero = std::nullopt);
 
     // Payment and finalisation.
     std::optional<std::string> pedir_metodo_pago();
@@ -135,9 +137,10 @@ private:
     void quitar_fila(QWidget* fila);
     // Stores a discount or an observation on the current table's row, if any.
     void guardar_en_mesa(const char* sentencia, const Valor& valor);
-    // Records the sale and frees the current table, all or nothing. False,
-    // after the error box, when nothing was recorded.
-    bool registrar_la_venta(const std::string& metodo);
+    // Records the sale and frees the current table, all or nothing: its
+    // ticket number, or nothing, after the error box, when nothing was
+    // recorded.
+    std::optional<long long> registrar_la_venta(const std::string& metodo);
 
     QGridLayout* rejilla_productos_ = nullptr;
     // The grid's buttons in grid order, and the products that the first

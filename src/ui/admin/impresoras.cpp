@@ -14,7 +14,7 @@
 #include "core/prueba_impresora.h"
 #include "store/impresoras_datos.h"
 #include "ui/atrapar_errores.h"
-#include "ui/usuario/impresion_ticket.h"
+#include "ui/impresion/impresion_ticket.h"
 
 namespace {
 

@@ -15,6 +15,7 @@
 #include "core/exportar_ventas.h"
 #include "store/cierre_datos.h"
 #include "ui/admin/grafico_barras.h"
+#include "ui/impresion/impresion_ticket.h"
 
 namespace {
 
@@ -359,7 +360,9 @@ void VentanaVentas::reimprimir()
         datos.copia = true;
         for (const LineaVendida& l : leer_lineas_ticket(*c, *numero))
             datos.lineas.push_back({l.producto, static_cast<double>(l.precio_centavos) / 100.0});
-        entorno_.abridor.abrir(escribir_documento_pedido(entorno_.rutas, datos, momento_de(t->fecha)));
+        const std::tm momento = momento_de(t->fecha);
+        entregar_documento_pedido(entorno_, this, datos, escribir_documento_pedido(entorno_.rutas, datos, momento),
+                                  momento, numero);
     });
 }
 

@@ -2,7 +2,7 @@
 
 #include "core/documento_pedido.h"
 #include "ui/entorno.h"
-#include "ui/usuario/impresion_ticket.h"
+#include "ui/impresion/impresion_ticket.h"
 
 namespace {
 
@@ -18,7 +18,7 @@ DatosDocumento datos_del_pedido(const QString& cliente, const std::vector<LineaP
 }  // namespace
 
 void generar_documento(QWidget* ventana, Entorno& entorno, const PedidoActual& pedido, const QString& texto_cliente,
-                       std::optional<std::string> metodo_pago, bool es_precuenta)
+                       std::optional<std::string> metodo_pago, bool es_precuenta, std::optional<long long> numero)
 {
     Dialogos& dialogos = entorno.dialogos;
     const QString cliente = recortar(texto_cliente);
@@ -37,16 +37,17 @@ void generar_documento(QWidget* ventana, Entorno& entorno, const PedidoActual& p
 
     const DatosDocumento datos = datos_del_pedido(cliente, pedido.order_items, pedido.descuento, pedido.observation,
                                                   std::move(metodo_pago), es_precuenta);
+    const std::tm momento = entorno.reloj.ahora();
     std::string ruta;
     try {
-        ruta = escribir_documento_pedido(entorno.rutas, datos, entorno.reloj.ahora());
+        ruta = escribir_documento_pedido(entorno.rutas, datos, momento);
     } catch (const std::exception& e) {
         dialogos.error(ventana, "Error",
                        QString("No se pudo generar el archivo:\n%1").arg(QString::fromUtf8(e.what())));
         return;
     }
     // Without a viewer the document is still written: nothing to tell.
-    entregar_documento_pedido(entorno, ventana, datos, ruta);
+    entregar_documento_pedido(entorno, ventana, datos, ruta, momento, numero);
     dialogos.informacion(
         ventana, "Éxito",
         QString("%1 generado correctamente en la carpeta correspondiente.").arg(palabra_tipo(es_precuenta)));

@@ -14,6 +14,7 @@ class QWidget;
 
 // Checks the client text and the lines (and asks first for a pre-bill),
 // writes the document, opens it and says so; a failure gets its box over
-// `ventana`.
+// `ventana`. `numero` is the recorded sale's ticket number, for the printer.
 void generar_documento(QWidget* ventana, Entorno& entorno, const PedidoActual& pedido, const QString& texto_cliente,
-                       std::optional<std::string> metodo_pago, bool es_precuenta);
+                       std::optional<std::string> metodo_pago, bool es_precuenta,
+                       std::optional<long long> numero = std::nullopt);

@@ -23,8 +23,9 @@ std::optional<std::string> elegir_metodo_pago(QWidget* ventana)
     return elegido;
 }
 
-bool registrar_la_venta(QWidget* ventana, Entorno& entorno, const std::string& db_path, PedidoActual& pedido,
-                        const std::string& metodo, const std::string& cuenta, const std::string& cliente)
+std::optional<long long> registrar_la_venta(QWidget* ventana, Entorno& entorno, const std::string& db_path,
+                                            PedidoActual& pedido, const std::string& metodo, const std::string& cuenta,
+                                            const std::string& cliente)
 {
     std::string error;
     try {
@@ -35,7 +36,7 @@ bool registrar_la_venta(QWidget* ventana, Entorno& entorno, const std::string& d
         const Resultado r = registrar_venta(db_path, venta);
         if (r.ok) {
             pedido.mesa_actual.reset();
-            return true;
+            return entero(r.filas.at(0).at(0));
         }
         error = r.error;
     } catch (const std::exception& e) {
@@ -43,5 +44,5 @@ bool registrar_la_venta(QWidget* ventana, Entorno& entorno, const std::string& d
     }
     entorno.dialogos.error(ventana, "Error",
                            QString("Ocurrió un error al finalizar el pedido:\n\n%1").arg(QString::fromUtf8(error)));
-    return false;
+    return std::nullopt;
 }

@@ -14,9 +14,10 @@ class QWidget;
 // chosen, or nothing when the dialog was closed without one.
 std::optional<std::string> elegir_metodo_pago(QWidget* ventana);
 
-// Records the sale of the order and frees its table, all or nothing. False,
-// after the error box, when nothing was recorded; on success the order no
-// longer has a current table. The sale keeps the signed-in account and the
-// client text.
-bool registrar_la_venta(QWidget* ventana, Entorno& entorno, const std::string& db_path, PedidoActual& pedido,
-                        const std::string& metodo, const std::string& cuenta, const std::string& cliente);
+// Records the sale of the order and frees its table, all or nothing: the
+// sale's ticket number, or nothing, after the error box, when nothing was
+// recorded. On success the order no longer has a current table. The sale
+// keeps the signed-in account and the client text.
+std::optional<long long> registrar_la_venta(QWidget* ventana, Entorno& entorno, const std::string& db_path,
+                                            PedidoActual& pedido, const std::string& metodo, const std::string& cuenta,
+                                            const std::string& cliente);

@@ -3,13 +3,18 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 #include <QDateEdit>
 #include <QFile>
 #include <QLabel>
 #include <QMenu>
 #include <QTableWidget>
+#include <QTcpServer>
 
 #include "soporte/admin.h"
+#include "soporte/decodificador_escpos.h"
+#include "soporte/impresora_red.h"
 #include "soporte/lector_pdf.h"
 #include "store/venta_datos.h"
 #include "ui/admin/grafico_barras.h"
@@ -113,6 +118,29 @@ TEST_F(VentasPeriodo, ReimprimeElTicketElegidoComoCopia)
     const PdfLeido copia_leida = leer_pdf(ruta);
     for (const PalabraLeida& p : copia_leida.paginas.at(0).palabras) copia |= p.texto == "COPIA";
     EXPECT_TRUE(copia);
+}
+
+TEST_F(VentasPeriodo, ConImpresoraLaCopiaSaleConSuNumeroYSuHoraSinAbrirElCajon)
+{
+    QTcpServer impresora;
+    ASSERT_TRUE(impresora.listen(QHostAddress::LocalHost, 0));
+    std::ofstream(rutas.CONFIG_PATH, std::ios::app)
+        << "impresora_tickets=tcp:127.0.0.1:" << impresora.serverPort() << "\n";
+    vender("2026-03-14 09:10:00", {{"Café", 2.5}}, 0, "ana");
+    vender("2026-03-14 11:45:00", {{"Tostado", 3.35}}, 0, "ana");
+    reloj.fijar("2026-03-14 21:05:09");
+    VentanaVentas* v = abrir_ventas();
+    QTableWidget* tickets = tabla_con(v, "Número", 6);
+    ASSERT_NE(tickets, nullptr);
+    for (int f = 0; f < tickets->rowCount(); ++f)
+        if (tickets->item(f, 0)->text() == "2") tickets->selectRow(f);
+    pulsar_en(v, "reimprimir");
+
+    const Impresion copia = decodificar_escpos(recibir(impresora));
+    EXPECT_NE(copia.linea("COPIA"), nullptr);
+    EXPECT_NE(copia.linea("Ticket N\xA7 2"), nullptr);  // º in CP850
+    EXPECT_NE(copia.linea("Fecha: 14/03/2026 11:45"), nullptr);  // the sale's time, not the reprint's
+    EXPECT_EQ(copia.cuantos(TipoEvento::cajon), 0u);
 }
 
 TEST_F(VentasPeriodo, RechazaUnPeriodoAlRevesYDiceSiNoPuedeExportar)

@@ -18,25 +18,10 @@
 #include <gtest/gtest.h>
 
 #include "core/ticket_impresora.h"
+#include "soporte/impresora_red.h"
 #include "ui/impresion/impresoras_sistema.h"
 
 namespace {
-
-// Everything one connection to the listener brings, until the sender closes.
-std::string recibir(QTcpServer& servidor, int espera_ms = 2000)
-{
-    if (!servidor.hasPendingConnections() && !servidor.waitForNewConnection(espera_ms)) return "(sin conexión)";
-    QTcpSocket* s = servidor.nextPendingConnection();
-    std::string bytes;
-    const QDeadlineTimer plazo(espera_ms);
-    while (s->state() == QAbstractSocket::ConnectedState && !plazo.hasExpired()) {
-        s->waitForReadyRead(static_cast<int>(plazo.remainingTime()));
-        bytes += s->readAll().toStdString();
-    }
-    bytes += s->readAll().toStdString();
-    delete s;
-    return bytes;
-}
 
 std::string contenido(const std::string& ruta)
 {

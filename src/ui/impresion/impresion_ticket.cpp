@@ -1,4 +1,4 @@
-#include "ui/usuario/impresion_ticket.h"
+#include "ui/impresion/impresion_ticket.h"
 
 #include <stdexcept>
 
@@ -44,24 +44,11 @@ bool imprimir_con_reintento(Entorno& entorno, QWidget* padre, const DestinoImpre
     }
 }
 
-bool imprimir_ticket(Entorno& entorno, QWidget* padre, const TicketImpresion& ticket)
-{
-    const std::optional<AjustesImpresora> ajustes = leer_ajustes(entorno, padre);
-    return ajustes && imprimir_con(entorno, padre, *ajustes, ticket);
-}
-
-bool imprimir_copia(Entorno& entorno, QWidget* padre, TicketImpresion ticket)
-{
-    ticket.es_copia = true;
-    return imprimir_ticket(entorno, padre, ticket);
-}
-
 void entregar_documento_pedido(Entorno& entorno, QWidget* padre, const DatosDocumento& datos,
-                               const std::string& ruta_pdf)
+                               const std::string& ruta_pdf, const std::tm& momento, std::optional<long long> numero)
 {
     const std::optional<AjustesImpresora> ajustes = leer_ajustes(entorno, padre);
     if (!ajustes || ajustes->abrir_en_visor()) entorno.abridor.abrir(ruta_pdf);
     if (!ajustes) return;
-    // The stored sale's number is not known here yet: the ticket goes without.
-    imprimir_con(entorno, padre, *ajustes, ticket_de_pedido(datos, entorno.reloj.ahora(), ajustes->nombre_cafe));
+    imprimir_con(entorno, padre, *ajustes, ticket_de_pedido(datos, momento, ajustes->nombre_cafe, numero));
 }

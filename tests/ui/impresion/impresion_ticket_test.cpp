@@ -1,11 +1,10 @@
 #include <fstream>
 
-#include <QDeadlineTimer>
 #include <QLineEdit>
 #include <QTcpServer>
-#include <QTcpSocket>
 
 #include "soporte/decodificador_escpos.h"
+#include "soporte/impresora_red.h"
 #include "soporte/venta.h"
 
 namespace {
@@ -21,20 +20,7 @@ protected:
             << "impresora_tickets=tcp:127.0.0.1:" << puerto << "\nimpresora_columnas=32\n";
     }
 
-    // What the printer received on one connection.
-    std::string impreso()
-    {
-        if (!impresora.hasPendingConnections() && !impresora.waitForNewConnection(2000)) return {};
-        QTcpSocket* s = impresora.nextPendingConnection();
-        std::string bytes;
-        const QDeadlineTimer plazo(2000);
-        while (s->state() == QAbstractSocket::ConnectedState && !plazo.hasExpired()) {
-            s->waitForReadyRead(100);
-            bytes += s->readAll().toStdString();
-        }
-        delete s;
-        return bytes;
-    }
+    std::string impreso() { return recibir(impresora); }
 
     QTcpServer impresora;
     quint16 puerto = 0;
@@ -66,6 +52,7 @@ TEST_F(ImpresionTicket, ImpresoraApagadaAvisaYReimprimirDaElMismoTicketSinTocarL
         << aviso->texto.toStdString();
     const Impresion ticket = decodificar_escpos(impreso());
     EXPECT_NE(ticket.linea("Cliente / Mesa: Juan"), nullptr);
+    EXPECT_NE(ticket.linea("Ticket N\xA7 1"), nullptr);  // the number the sale stored, º in CP850
     EXPECT_EQ(ticket.linea("COPIA"), nullptr);
     EXPECT_EQ(ticket.cuantos(TipoEvento::cajon), 1u);
     EXPECT_EQ(sql("SELECT COUNT(*) FROM pagos"), (Filas{{1LL}}));
