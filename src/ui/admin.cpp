@@ -12,7 +12,6 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-#include "core/numero_decimal.h"
 #include "store/busqueda_productos.h"
 #include "store/sql_catalogo.h"
 #include "ui/admin/arqueo.h"
@@ -42,10 +41,8 @@ QFont letra(const QString& familia, int pixeles, bool negrita)
 
 }  // namespace
 
-bool solo_numeros(const QString& texto) { return texto.isEmpty() || es_numero_decimal(texto.toStdString()); }
-
 AdminWindow::AdminWindow(Entorno& entorno, std::string cuenta, QWidget* parent)
-    : QWidget(parent), entorno_(entorno), cuenta_(std::move(cuenta))
+    : QWidget(parent), entorno_(entorno), cuenta_(std::move(cuenta)), catalogo_(manejos_catalogo())
 {
     setWindowTitle("Panel Administrador - Bar Café");
     resize(1150, 750);
@@ -360,6 +357,31 @@ VentanaEmergente* AdminWindow::crear_popup(const QString& titulo, int ancho, int
 {
     return abrir_emergente(this, titulo, ancho, alto);
 }
+
+ManejosCatalogo AdminWindow::manejos_catalogo()
+{
+    return {this,
+            entorno_.dialogos,
+            [this](const std::string& q, const Parametros& p) { return consultar(q, p); },
+            [this](const std::vector<Paso>& pasos, const Condicion& c) { return consultar_juntas(pasos, c); },
+            [this](const QString& titulo, int ancho, int alto) { return crear_popup(titulo, ancho, alto); },
+            [this] { volver_categorias(); },
+            [this] { cargar_categorias(); }};
+}
+
+void AdminWindow::modificar_nombre() { catalogo_.modificar_nombre(producto_seleccionado); }
+
+void AdminWindow::modificar_precio() { catalogo_.modificar_precio(producto_seleccionado); }
+
+void AdminWindow::eliminar_producto() { catalogo_.eliminar_producto(producto_seleccionado); }
+
+void AdminWindow::agregar_categoria() { catalogo_.agregar_categoria(); }
+
+void AdminWindow::modificar_categoria() { catalogo_.modificar_categoria(); }
+
+void AdminWindow::eliminar_categoria() { catalogo_.eliminar_categoria(); }
+
+void AdminWindow::agregar_producto() { catalogo_.agregar_producto(); }
 
 void AdminWindow::abrir_editor_mesas()
 {

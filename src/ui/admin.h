@@ -11,6 +11,7 @@
 #include <QWidget>
 
 #include "store/store.h"
+#include "ui/admin/dialogos_catalogo.h"
 #include "ui/admin/lista_productos.h"
 #include "ui/entorno.h"
 
@@ -22,10 +23,6 @@ class QPushButton;
 class QScrollArea;
 class QVBoxLayout;
 class VentanaEmergente;
-
-// Keystroke check of the "Modificar Precio" field: true when the text is
-// empty or a decimal number (a comma is not one).
-bool solo_numeros(const QString& texto);
 
 class AdminWindow : public QWidget {
     Q_OBJECT
@@ -59,7 +56,8 @@ public:
     // keyboard focus 100 ms later. The caller fills it.
     VentanaEmergente* crear_popup(const QString& titulo, int ancho = 350, int alto = 300);
 
-    // Catalogue operations of the sidebar.
+    // Catalogue operations of the sidebar: DialogosCatalogo's, on this
+    // window's selection.
     void modificar_nombre();
     void modificar_precio();
     void eliminar_producto();
@@ -78,10 +76,7 @@ public:
     // The accounts that sign in: passwords, new accounts, removals.
     void abrir_cuentas();
 
-    struct ProductoSeleccionado {
-        std::string nombre;
-        double precio = 0.0;
-    };
+    using ProductoSeleccionado = ::ProductoSeleccionado;
     std::optional<ProductoSeleccionado> producto_seleccionado;
     // The highlighted row of the product list shown; it goes away with its list.
     std::optional<int> frame_seleccionado;
@@ -119,13 +114,11 @@ private:
     // Runs a handler's work; a failure becomes an error box over `padre`
     // instead of leaving the handler.
     void atender(QWidget* padre, const std::function<void()>& trabajo);
-    // Shows "Seleccione un producto primero." when nothing is selected.
-    bool hay_seleccion();
-    // Every category as its choice text, by ascending id; none on a failed read.
-    QStringList elecciones_categoria();
+    ManejosCatalogo manejos_catalogo();
 
     Entorno& entorno_;
     const std::string cuenta_;
+    DialogosCatalogo catalogo_;
     QVBoxLayout* capa_sidebar_ = nullptr;
     // "⬅ Volver" with the space above and below it.
     QWidget* barra_volver_ = nullptr;

@@ -45,7 +45,13 @@ QVBoxLayout* columna_de(QWidget* marco, int margen_lateral)
 }  // namespace
 
 UsuarioWindow::UsuarioWindow(Entorno& entorno, std::string cuenta, QWidget* parent)
-    : QWidget(parent), DB_PATH(entorno.rutas.DB_PATH), entorno_(entorno), cuenta_(std::move(cuenta))
+    : QWidget(parent),
+      DB_PATH(entorno.rutas.DB_PATH),
+      entorno_(entorno),
+      cuenta_(std::move(cuenta)),
+      mesas_(
+          entorno, this, [this](const std::string& q, const Parametros& p) { return db_query(q, p); }, DB_PATH, pedido_,
+          pantalla_mesas())
 {
     setWindowTitle("Cafetería - Tomar Pedido");
     // The size it keeps where nothing maximises it (a desktop without a
@@ -329,9 +335,9 @@ void UsuarioWindow::cerrar_seguro()
     deleteLater();
 }
 
-// The payment, the documents and the sale are parts of their own that
-// receive the current order; the window keeps its operation names and
-// delegates to them.
+// The payment, the documents, the sale and the tables are parts of their
+// own that receive the current order; the window keeps its operation names
+// and delegates to them.
 
 std::optional<std::string> UsuarioWindow::pedir_metodo_pago()
 {
@@ -380,3 +386,30 @@ void UsuarioWindow::finalize_order()
     entry_cliente->clear();
     dialogos.informacion(this, "Pedido finalizado", QString("Venta registrada como %1.").arg(pago));
 }
+
+PantallaMesas UsuarioWindow::pantalla_mesas()
+{
+    return {
+        [this] { mostrar_pedido(); },       [this](const QString& texto) { entry_cliente->setText(texto); },
+        [this] { entry_cliente->clear(); }, [this] { generar_ticket({}, true); },
+        [this] { finalize_order(); },
+    };
+}
+
+void UsuarioWindow::ver_mapa() { mesas_.ver_mapa(); }
+
+void UsuarioWindow::abrir_menu_mesa(const QPoint& event_pos, const QString& numero, const QString& estado)
+{
+    mesas_.abrir_menu_mesa(event_pos, numero, estado);
+}
+
+bool UsuarioWindow::seleccionar_mesa(const QString& numero, QWidget* ventana)
+{
+    return mesas_.seleccionar_mesa(numero, ventana);
+}
+
+void UsuarioWindow::emitir_precuenta_desde_mapa(const QString& numero) { mesas_.emitir_precuenta_desde_mapa(numero); }
+
+void UsuarioWindow::finalizar_desde_mapa(const QString& numero) { mesas_.finalizar_desde_mapa(numero); }
+
+void UsuarioWindow::ocupar_mesa_callback() { mesas_.ocupar_mesa(entry_cliente->text()); }

@@ -15,8 +15,8 @@
 #include "core/pedido_actual.h"
 #include "store/store.h"
 #include "ui/entorno.h"
+#include "ui/usuario/mesas.h"
 
-class MapaMesas;
 class QCloseEvent;
 class QFrame;
 class QGridLayout;
@@ -70,7 +70,7 @@ public:
     std::optional<std::string> pedir_metodo_pago();
     void finalize_order();
 
-    // Table map and table orders.
+    // Table map and table orders: MesasPedido's, on this window's order.
     void ver_mapa();
     void abrir_menu_mesa(const QPoint& event_pos, const QString& numero, const QString& estado);
     // False when the table could not be read: the order on screen then
@@ -122,8 +122,10 @@ protected:
     QPushButton* btn_ocupar_mesa = nullptr;
     QPushButton* btn_precuenta = nullptr;
     QPushButton* btn_finalizar = nullptr;
+    // The table operations on the current order.
+    MesasPedido mesas_;
     // The map window last opened; its menu entries close it.
-    QPointer<MapaMesas> mapa_abierto;
+    QPointer<MapaMesas>& mapa_abierto = mesas_.mapa_abierto();
 
 private:
     void construir_columna_categorias();
@@ -134,7 +136,14 @@ private:
     // One more button at the next place of the grid, hidden until a result
     // fills it.
     void crear_boton_producto();
+    // A row of the order list for one line, below the others.
+    void agregar_fila(const std::string& name, double price, bool cargar);
     void quitar_fila(QWidget* fila);
+    void quitar_filas();
+    // Draws every row and the total anew from the current order.
+    void mostrar_pedido();
+    // What the table operations may do to this screen.
+    PantallaMesas pantalla_mesas();
     // Stores a discount or an observation on the current table's row, if any.
     void guardar_en_mesa(const char* sentencia, const Valor& valor);
     // Records the sale and frees the current table, all or nothing: its

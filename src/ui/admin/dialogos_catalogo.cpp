@@ -1,9 +1,8 @@
-// The catalogue operations of the administration window's sidebar: rename,
-// reprice and delete the selected product; create a product; create, rename
-// and delete a category.
+#include "ui/admin/dialogos_catalogo.h"
 
 #include <iostream>
 #include <stdexcept>
+#include <utility>
 
 #include <QComboBox>
 #include <QLabel>
@@ -15,7 +14,6 @@
 #include "core/eleccion_categoria.h"
 #include "core/numero_decimal.h"
 #include "store/sql_catalogo.h"
-#include "ui/admin.h"
 #include "ui/admin/ventana_emergente.h"
 #include "ui/atrapar_errores.h"
 #include "ui/etiqueta_ajustada.h"
@@ -106,26 +104,35 @@ private:
 
 }  // namespace
 
-bool AdminWindow::hay_seleccion()
+bool solo_numeros(const QString& texto) { return texto.isEmpty() || es_numero_decimal(texto.toStdString()); }
+
+DialogosCatalogo::DialogosCatalogo(ManejosCatalogo manejos) : manejos_(std::move(manejos)) {}
+
+bool DialogosCatalogo::hay_seleccion(const std::optional<ProductoSeleccionado>& seleccion)
 {
-    if (producto_seleccionado) return true;
-    entorno_.dialogos.advertencia(this, "Atención", "Seleccione un producto primero.");
+    if (seleccion) return true;
+    manejos_.dialogos.advertencia(manejos_.ventana, "Atención", "Seleccione un producto primero.");
     return false;
 }
 
-QStringList AdminWindow::elecciones_categoria()
+void DialogosCatalogo::atender(QWidget* padre, const std::function<void()>& trabajo)
+{
+    atrapar_errores(manejos_.dialogos, padre, trabajo);
+}
+
+QStringList DialogosCatalogo::elecciones_categoria()
 {
     QStringList opciones;
-    for (const Fila& f : consultar(sql_catalogo::CATEGORIAS).filas)
+    for (const Fila& f : manejos_.consultar(sql_catalogo::CATEGORIAS, {}).filas)
         opciones << qtexto(texto_eleccion(entero(f.at(0)), texto(f.at(1))));
     return opciones;
 }
 
-void AdminWindow::modificar_nombre()
+void DialogosCatalogo::modificar_nombre(const std::optional<ProductoSeleccionado>& seleccion)
 {
-    if (!hay_seleccion()) return;
-    const ProductoSeleccionado actual = *producto_seleccionado;
-    VentanaEmergente* ventana = crear_popup("Modificar Nombre", 350, 220);
+    if (!hay_seleccion(seleccion)) return;
+    const ProductoSeleccionado actual = *seleccion;
+    VentanaEmergente* ventana = manejos_.crear_popup("Modificar Nombre", 350, 220);
     Armado armado(ventana);
     QLabel* rotulo = armado.etiqueta("Nuevo nombre para:\n" + qtexto(actual.nombre), 10, 10);
     QLineEdit* campo = armado.campo(rotulo, "entry_nombre", qtexto(actual.nombre));
@@ -135,21 +142,22 @@ void AdminWindow::modificar_nombre()
         if (nuevo.isEmpty()) return;
         const QString pregunta =
             "¿Estás seguro que deseas modificar el nombre de:\n\n'" + qtexto(actual.nombre) + "' → '" + nuevo + "'?";
-        if (!entorno_.dialogos.pregunta(ventana, "Confirmar cambio", pregunta)) return;
+        if (!manejos_.dialogos.pregunta(ventana, "Confirmar cambio", pregunta)) return;
         // A failed update shows nothing: the views go back as after success.
-        consultar(sql_catalogo::RENOMBRAR_PRODUCTO, {nuevo.toStdString(), actual.nombre});
-        volver_categorias();
+        manejos_.consultar(sql_catalogo::RENOMBRAR_PRODUCTO, {nuevo.toStdString(), actual.nombre});
+        manejos_.volver_categorias();
         ventana->close();
     };
-    connect(boton, &QPushButton::clicked, ventana, [this, ventana, actualizar] { atender(ventana, actualizar); });
-    connect(campo, &QLineEdit::returnPressed, boton, &QPushButton::click);
+    QObject::connect(boton, &QPushButton::clicked, ventana,
+                     [this, ventana, actualizar] { atender(ventana, actualizar); });
+    QObject::connect(campo, &QLineEdit::returnPressed, boton, &QPushButton::click);
 }
 
-void AdminWindow::modificar_precio()
+void DialogosCatalogo::modificar_precio(const std::optional<ProductoSeleccionado>& seleccion)
 {
-    if (!hay_seleccion()) return;
-    const ProductoSeleccionado actual = *producto_seleccionado;
-    VentanaEmergente* ventana = crear_popup("Modificar Precio", 350, 220);
+    if (!hay_seleccion(seleccion)) return;
+    const ProductoSeleccionado actual = *seleccion;
+    VentanaEmergente* ventana = manejos_.crear_popup("Modificar Precio", 350, 220);
     Armado armado(ventana);
     QLabel* rotulo = armado.etiqueta("Nuevo precio para " + qtexto(actual.nombre) + ":", 10, 10);
     QLineEdit* campo = armado.campo(rotulo, "entry_precio", dinero(actual.precio));
@@ -158,32 +166,33 @@ void AdminWindow::modificar_precio()
     auto actualizar = [this, ventana, campo, actual] {
         const std::optional<double> nuevo = leer_numero_decimal(campo->text().toStdString());
         if (!nuevo) {
-            entorno_.dialogos.error(ventana, "Error", "Ingrese un número válido.");
+            manejos_.dialogos.error(ventana, "Error", "Ingrese un número válido.");
             return;
         }
         const QString pregunta = "¿Estás seguro que deseas modificar el precio de:\n\n" + qtexto(actual.nombre) + "\n$"
                                  + dinero(actual.precio) + " → $" + dinero(*nuevo) + "?";
-        if (!entorno_.dialogos.pregunta(ventana, "Confirmar cambio", pregunta)) return;
-        consultar(sql_catalogo::CAMBIAR_PRECIO, {*nuevo, actual.nombre});
-        volver_categorias();
+        if (!manejos_.dialogos.pregunta(ventana, "Confirmar cambio", pregunta)) return;
+        manejos_.consultar(sql_catalogo::CAMBIAR_PRECIO, {*nuevo, actual.nombre});
+        manejos_.volver_categorias();
         ventana->close();
     };
-    connect(boton, &QPushButton::clicked, ventana, [this, ventana, actualizar] { atender(ventana, actualizar); });
-    connect(campo, &QLineEdit::returnPressed, boton, &QPushButton::click);
+    QObject::connect(boton, &QPushButton::clicked, ventana,
+                     [this, ventana, actualizar] { atender(ventana, actualizar); });
+    QObject::connect(campo, &QLineEdit::returnPressed, boton, &QPushButton::click);
 }
 
-void AdminWindow::eliminar_producto()
+void DialogosCatalogo::eliminar_producto(const std::optional<ProductoSeleccionado>& seleccion)
 {
-    if (!hay_seleccion()) return;
-    const std::string nombre = producto_seleccionado->nombre;
-    if (!entorno_.dialogos.pregunta(this, "Confirmar", "¿Eliminar '" + qtexto(nombre) + "'?")) return;
-    consultar(sql_catalogo::BORRAR_PRODUCTO, {nombre});
-    volver_categorias();
+    if (!hay_seleccion(seleccion)) return;
+    const std::string nombre = seleccion->nombre;
+    if (!manejos_.dialogos.pregunta(manejos_.ventana, "Confirmar", "¿Eliminar '" + qtexto(nombre) + "'?")) return;
+    manejos_.consultar(sql_catalogo::BORRAR_PRODUCTO, {nombre});
+    manejos_.volver_categorias();
 }
 
-void AdminWindow::agregar_categoria()
+void DialogosCatalogo::agregar_categoria()
 {
-    VentanaEmergente* ventana = crear_popup("Nueva Categoría", 350, 200);
+    VentanaEmergente* ventana = manejos_.crear_popup("Nueva Categoría", 350, 200);
     Armado armado(ventana);
     QLabel* rotulo = armado.etiqueta("Nombre de la categoría:", 15, 15);
     QLineEdit* campo = armado.campo(rotulo, "entry_nombre");
@@ -192,25 +201,25 @@ void AdminWindow::agregar_categoria()
         const QString nombre = campo->text().trimmed();
         if (nombre.isEmpty()) return;
         // Names are unique, so a failed insert means the name is taken.
-        if (!consultar(sql_catalogo::NUEVA_CATEGORIA, {nombre.toStdString()}).ok) {
-            entorno_.dialogos.error(ventana, "Error", "La categoría ya existe.");
+        if (!manejos_.consultar(sql_catalogo::NUEVA_CATEGORIA, {nombre.toStdString()}).ok) {
+            manejos_.dialogos.error(ventana, "Error", "La categoría ya existe.");
             return;
         }
-        cargar_categorias();
+        manejos_.cargar_categorias();
         ventana->close();
     };
-    connect(boton, &QPushButton::clicked, ventana, [this, ventana, guardar] { atender(ventana, guardar); });
-    connect(campo, &QLineEdit::returnPressed, boton, &QPushButton::click);
+    QObject::connect(boton, &QPushButton::clicked, ventana, [this, ventana, guardar] { atender(ventana, guardar); });
+    QObject::connect(campo, &QLineEdit::returnPressed, boton, &QPushButton::click);
 }
 
-void AdminWindow::modificar_categoria()
+void DialogosCatalogo::modificar_categoria()
 {
     const QStringList opciones = elecciones_categoria();
     if (opciones.isEmpty()) {
-        entorno_.dialogos.advertencia(this, "Atención", "No hay categorías creadas.");
+        manejos_.dialogos.advertencia(manejos_.ventana, "Atención", "No hay categorías creadas.");
         return;
     }
-    VentanaEmergente* ventana = crear_popup("Modificar Categoría", 350, 250);
+    VentanaEmergente* ventana = manejos_.crear_popup("Modificar Categoría", 350, 250);
     Armado armado(ventana);
     QComboBox* eleccion = armado.eleccion(armado.etiqueta("Seleccione categoría a modificar:"), opciones);
     QLineEdit* campo = armado.campo(armado.etiqueta("Nuevo nombre:"), "entry_nombre");
@@ -219,27 +228,28 @@ void AdminWindow::modificar_categoria()
         const QString elegida = eleccion->currentText().trimmed();
         const QString nombre = campo->text().trimmed();
         if (elegida.isEmpty() || nombre.isEmpty()) {
-            entorno_.dialogos.advertencia(ventana, "Atención",
+            manejos_.dialogos.advertencia(ventana, "Atención",
                                           "Debe seleccionar una categoría e ingresar un nuevo nombre.");
             return;
         }
         const std::string id = id_de_eleccion(elegida.toStdString());
-        if (!consultar(sql_catalogo::RENOMBRAR_CATEGORIA, {nombre.toStdString(), id}).ok) {
-            entorno_.dialogos.error(ventana, "Error", "Ya existe otra categoría con ese nombre.");
+        if (!manejos_.consultar(sql_catalogo::RENOMBRAR_CATEGORIA, {nombre.toStdString(), id}).ok) {
+            manejos_.dialogos.error(ventana, "Error", "Ya existe otra categoría con ese nombre.");
             return;
         }
-        cargar_categorias();
-        entorno_.dialogos.informacion(ventana, "Éxito", "Categoría modificada correctamente.");
+        manejos_.cargar_categorias();
+        manejos_.dialogos.informacion(ventana, "Éxito", "Categoría modificada correctamente.");
         ventana->close();
     };
-    connect(boton, &QPushButton::clicked, ventana, [this, ventana, actualizar] { atender(ventana, actualizar); });
-    connect(campo, &QLineEdit::returnPressed, boton, &QPushButton::click);
+    QObject::connect(boton, &QPushButton::clicked, ventana,
+                     [this, ventana, actualizar] { atender(ventana, actualizar); });
+    QObject::connect(campo, &QLineEdit::returnPressed, boton, &QPushButton::click);
 }
 
-void AdminWindow::eliminar_categoria()
+void DialogosCatalogo::eliminar_categoria()
 {
     const QStringList opciones = elecciones_categoria();
-    VentanaEmergente* ventana = crear_popup("Eliminar Categoría", 350, 220);
+    VentanaEmergente* ventana = manejos_.crear_popup("Eliminar Categoría", 350, 220);
     Armado armado(ventana);
     QComboBox* eleccion = armado.eleccion(armado.etiqueta("Seleccione categoría a borrar:"), opciones);
     QPushButton* boton = armado.boton("Eliminar", "btn_eliminar");
@@ -247,44 +257,46 @@ void AdminWindow::eliminar_categoria()
     auto confirmar = [this, ventana, eleccion] {
         const QString elegida = eleccion->currentText().trimmed();
         if (elegida.isEmpty()) {
-            entorno_.dialogos.advertencia(ventana, "Atención", "Seleccione una categoría.");
+            manejos_.dialogos.advertencia(ventana, "Atención", "Seleccione una categoría.");
             return;
         }
         QString categoria;
         try {
             const EleccionPartida partes = partir_para_borrar(elegida.toStdString());
             categoria = qtexto(partes.nombre);
-            if (!exigir(consultar(sql_catalogo::PRODUCTO_DE_CATEGORIA, {partes.id})).filas.empty()) {
-                entorno_.dialogos.error(ventana, "Error",
+            if (!exigir(manejos_.consultar(sql_catalogo::PRODUCTO_DE_CATEGORIA, {partes.id})).filas.empty()) {
+                manejos_.dialogos.error(ventana, "Error",
                                         "No se puede eliminar '" + categoria + "': tiene productos vinculados.");
                 return;
             }
-            if (!entorno_.dialogos.pregunta(ventana, "Confirmar eliminación",
+            if (!manejos_.dialogos.pregunta(ventana, "Confirmar eliminación",
                                             "¿Desea eliminar por completo la categoría:\n\n'" + categoria + "'?"))
                 return;
             // The deletion and the lowered sequence land together or not at all.
-            exigir(consultar_juntas({{sql_catalogo::BORRAR_CATEGORIA, {partes.id}},
-                                     {sql_catalogo::BAJAR_SECUENCIA, {std::string("categorias")}}}));
+            exigir(manejos_.consultar_juntas({{sql_catalogo::BORRAR_CATEGORIA, {partes.id}},
+                                              {sql_catalogo::BAJAR_SECUENCIA, {std::string("categorias")}}},
+                                             {}));
         } catch (const std::runtime_error& e) {
             std::cout << "ERROR: " << e.what() << std::endl;
-            entorno_.dialogos.error(ventana, "Error", "Ocurrió un problema al eliminar.");
+            manejos_.dialogos.error(ventana, "Error", "Ocurrió un problema al eliminar.");
             return;
         }
-        cargar_categorias();
-        entorno_.dialogos.informacion(ventana, "Éxito", "Categoría '" + categoria + "' eliminada correctamente.");
+        manejos_.cargar_categorias();
+        manejos_.dialogos.informacion(ventana, "Éxito", "Categoría '" + categoria + "' eliminada correctamente.");
         ventana->close();
     };
-    connect(boton, &QPushButton::clicked, ventana, [this, ventana, confirmar] { atender(ventana, confirmar); });
+    QObject::connect(boton, &QPushButton::clicked, ventana,
+                     [this, ventana, confirmar] { atender(ventana, confirmar); });
 }
 
-void AdminWindow::agregar_producto()
+void DialogosCatalogo::agregar_producto()
 {
     const QStringList opciones = elecciones_categoria();
     if (opciones.isEmpty()) {
-        entorno_.dialogos.advertencia(this, "Atención", "Cree una categoría primero.");
+        manejos_.dialogos.advertencia(manejos_.ventana, "Atención", "Cree una categoría primero.");
         return;
     }
-    VentanaEmergente* ventana = crear_popup("Nuevo Producto", 350, 400);
+    VentanaEmergente* ventana = manejos_.crear_popup("Nuevo Producto", 350, 400);
     Armado armado(ventana);
     QLineEdit* campo_nombre = armado.campo(armado.etiqueta("Nombre:", 5, 5), "entry_nombre");
     QLineEdit* campo_precio = armado.campo(armado.etiqueta("Precio:", 5, 5), "entry_precio");
@@ -309,16 +321,17 @@ void AdminWindow::agregar_producto()
         else if (!precio)
             falta = "El precio debe ser numérico.";
         if (!falta.isEmpty()) {
-            entorno_.dialogos.error(ventana, "Error", falta);
+            manejos_.dialogos.error(ventana, "Error", falta);
             return;
         }
         std::string error;
         try {
-            const Resultado r = consultar(sql_catalogo::NUEVO_PRODUCTO,
-                                          {nombre.toStdString(), *precio, id_de_eleccion(elegida.toStdString())});
+            const Resultado r =
+                manejos_.consultar(sql_catalogo::NUEVO_PRODUCTO,
+                                   {nombre.toStdString(), *precio, id_de_eleccion(elegida.toStdString())});
             if (r.ok) {
-                entorno_.dialogos.informacion(ventana, "Éxito", "Producto '" + nombre + "' agregado correctamente.");
-                volver_categorias();
+                manejos_.dialogos.informacion(ventana, "Éxito", "Producto '" + nombre + "' agregado correctamente.");
+                manejos_.volver_categorias();
                 ventana->close();
                 return;
             }
@@ -327,8 +340,8 @@ void AdminWindow::agregar_producto()
             error = e.what();
         }
         std::cout << "ERROR REAL: " << error << std::endl;
-        entorno_.dialogos.error(ventana, "Error", "No se pudo guardar el producto.");
+        manejos_.dialogos.error(ventana, "Error", "No se pudo guardar el producto.");
     };
-    connect(boton, &QPushButton::clicked, ventana, [this, ventana, guardar] { atender(ventana, guardar); });
-    connect(ventana, &VentanaEmergente::intro, boton, &QPushButton::click);
+    QObject::connect(boton, &QPushButton::clicked, ventana, [this, ventana, guardar] { atender(ventana, guardar); });
+    QObject::connect(ventana, &VentanaEmergente::intro, boton, &QPushButton::click);
 }

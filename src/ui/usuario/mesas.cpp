@@ -1,17 +1,14 @@
-// Table orders on the order screen: the map, the occupied table's menu,
-// loading a table's order onto the screen and parking the order on its
-// table.
+#include "ui/usuario/mesas.h"
 
 #include <stdexcept>
-
-#include <QLineEdit>
+#include <utility>
+#include <vector>
 
 #include "core/nombres_mesa.h"
+#include "core/pedido.h"
 #include "store/mesas_datos.h"
 #include "store/sql_mesas.h"
 #include "ui/atrapar_errores.h"
-#include "ui/usuario.h"
-#include "ui/usuario/mapa_mesas.h"
 
 namespace {
 
@@ -22,11 +19,21 @@ void cerrar(QWidget* ventana)
 
 }  // namespace
 
-void UsuarioWindow::ver_mapa()
+MesasPedido::MesasPedido(Entorno& entorno, QWidget* ventana, Consulta consultar, std::string db_path,
+                         PedidoActual& pedido, PantallaMesas pantalla)
+    : entorno_(entorno),
+      ventana_(ventana),
+      consultar_(std::move(consultar)),
+      db_path_(std::move(db_path)),
+      pedido_(pedido),
+      pantalla_(std::move(pantalla))
 {
-    auto* mapa =
-        new MapaMesas(entorno_, this, [this](const std::string& q, const Parametros& p) { return db_query(q, p); });
-    mapa_abierto = mapa;
+}
+
+void MesasPedido::ver_mapa()
+{
+    auto* mapa = new MapaMesas(entorno_, ventana_, consultar_);
+    mapa_abierto_ = mapa;
     mapa->al_seleccionar([this, mapa](const QString& numero) { seleccionar_mesa(numero, mapa); });
     mapa->al_menu([this](const QPoint& pos, const QString& numero, const QString& estado) {
         abrir_menu_mesa(pos, numero, estado);
@@ -34,89 +41,99 @@ void UsuarioWindow::ver_mapa()
     mapa->show();
 }
 
-void UsuarioWindow::abrir_menu_mesa(const QPoint& event_pos, const QString& numero, const QString& estado)
+void MesasPedido::abrir_menu_mesa(const QPoint& event_pos, const QString& numero, const QString& estado)
 {
-    if (!mapa_abierto) return;
+    if (mapa_abierto_) mapa_abierto_->abrir_menu_mesa(event_pos, numero, estado, acciones_menu());
+}
+
+MapaMesas::AccionesMenu MesasPedido::acciones_menu()
+{
     // A failure after the selection is shown over the order screen: the map
     // has closed by then.
-    const MapaMesas::AccionesMenu acciones{
-        [this](const QString& n) { seleccionar_mesa(n, mapa_abierto); },
+    return {
+        [this](const QString& n) { seleccionar_mesa(n, mapa_abierto_); },
         [this](const QString& n) { proteger([&] { emitir_precuenta_desde_mapa(n); }); },
         [this](const QString& n) { proteger([&] { finalizar_desde_mapa(n); }); },
     };
-    mapa_abierto->abrir_menu_mesa(event_pos, numero, estado, acciones);
 }
 
-bool UsuarioWindow::seleccionar_mesa(const QString& numero, QWidget* ventana)
+void MesasPedido::proteger(const std::function<void()>& trabajo)
+{
+    atrapar_errores(entorno_.dialogos, ventana_, trabajo);
+}
+
+bool MesasPedido::seleccionar_mesa(const QString& numero, QWidget* mapa)
 {
     const std::string nombre = numero.toStdString();
     // Both reads come first, so a failure leaves the order on screen as it
     // was: nothing of it is dropped for a table that could not be loaded.
     Filas mesa, guardadas;
     try {
-        mesa = exigir(db_query(sql_mesas::LEER_MESA, {nombre})).filas;
-        guardadas = exigir(db_query(sql_mesas::LINEAS_MESA, {nombre})).filas;
+        mesa = exigir(consultar_(sql_mesas::LEER_MESA, {nombre})).filas;
+        guardadas = exigir(consultar_(sql_mesas::LINEAS_MESA, {nombre})).filas;
     } catch (const std::runtime_error& e) {
-        cerrar(ventana);
+        cerrar(mapa);
         const QString motivo = QString::fromUtf8(e.what());
-        entorno_.dialogos.error(this, "Error", QString("No se pudo cargar la mesa %1:\n%2").arg(numero, motivo));
+        entorno_.dialogos.error(ventana_, "Error", QString("No se pudo cargar la mesa %1:\n%2").arg(numero, motivo));
         return false;
     }
 
     const std::vector<LineaPedido> sin_guardar = pedido_.sin_guardar();
 
-    mesa_actual = nombre;
-    // A write of the program's own: the client-field rule does not run.
-    entry_cliente->setText(etiqueta_cliente(numero));
-    reset_order();
+    pedido_.mesa_actual = nombre;
+    pantalla_.mostrar_cliente(etiqueta_cliente(numero));
+    pedido_.reset_order();
     if (!mesa.empty()) {
-        descuento = static_cast<int>(entero(mesa[0][0]));
-        observation = texto(mesa[0][1]);
+        pedido_.descuento = static_cast<int>(entero(mesa[0][0]));
+        pedido_.observation = texto(mesa[0][1]);
     }
-    for (const Fila& f : guardadas) add_to_order(texto(f[0]), real(f[1]), true);
-    for (const LineaPedido& linea : sin_guardar) add_to_order(linea.name, linea.price);
-    update_total();
-    cerrar(ventana);
+    for (const Fila& f : guardadas) pedido_.add_to_order(texto(f[0]), real(f[1]), true);
+    for (const LineaPedido& linea : sin_guardar) pedido_.add_to_order(linea.name, linea.price, false);
+    pantalla_.recargar_pedido();
+    cerrar(mapa);
     return true;
 }
 
-void UsuarioWindow::emitir_precuenta_desde_mapa(const QString& numero)
+void MesasPedido::emitir_precuenta_desde_mapa(const QString& numero)
 {
-    if (seleccionar_mesa(numero, mapa_abierto)) generar_ticket({}, true);
+    if (seleccionar_mesa(numero, mapa_abierto_)) pantalla_.emitir_precuenta();
 }
 
-void UsuarioWindow::finalizar_desde_mapa(const QString& numero)
+void MesasPedido::finalizar_desde_mapa(const QString& numero)
 {
-    if (seleccionar_mesa(numero, mapa_abierto)) finalize_order();
+    if (seleccionar_mesa(numero, mapa_abierto_)) pantalla_.finalizar();
 }
 
-void UsuarioWindow::ocupar_mesa_callback()
+void MesasPedido::ocupar_mesa(const QString& texto_cliente)
 {
-    const QString cliente = recortar(entry_cliente->text());
+    const QString cliente = recortar(texto_cliente);
     if (cliente.isEmpty()) {
-        entorno_.dialogos.advertencia(this, "Atención", "Por favor, selecciona una mesa del mapa o ingresa un nombre.");
+        entorno_.dialogos.advertencia(ventana_, "Atención",
+                                      "Por favor, selecciona una mesa del mapa o ingresa un nombre.");
         ver_mapa();
         return;
     }
-    if (!mesa_actual) {
-        entorno_.dialogos.informacion(this, "Pedido Local", "Iniciando estancia para: " + cliente);
-        entry_cliente->clear();
-        reset_order();
+    if (!pedido_.mesa_actual) {
+        entorno_.dialogos.informacion(ventana_, "Pedido Local", "Iniciando estancia para: " + cliente);
+        pantalla_.vaciar_cliente();
+        pedido_.reset_order();
+        pantalla_.recargar_pedido();
         return;
     }
 
     // On a failure the order stays on screen to be parked again.
-    const Resultado r = ocupar_mesa(DB_PATH, pedido_);
-    const QString mesa = QString::fromStdString(*mesa_actual);
+    const Resultado r = ::ocupar_mesa(db_path_, pedido_);
+    const QString mesa = QString::fromStdString(*pedido_.mesa_actual);
     if (!r.ok) {
         const QString motivo = QString::fromStdString(r.error);
-        entorno_.dialogos.error(this, "Error", QString("No se pudo ocupar la mesa %1:\n%2").arg(mesa, motivo));
+        entorno_.dialogos.error(ventana_, "Error", QString("No se pudo ocupar la mesa %1:\n%2").arg(mesa, motivo));
         return;
     }
 
-    entorno_.dialogos.informacion(this, "Mesa Ocupada",
+    entorno_.dialogos.informacion(ventana_, "Mesa Ocupada",
                                   QString("La Mesa %1 ahora está activa.\nEl pedido ha sido registrado.").arg(mesa));
-    reset_order();
-    entry_cliente->clear();
-    mesa_actual.reset();
+    pedido_.reset_order();
+    pantalla_.recargar_pedido();
+    pantalla_.vaciar_cliente();
+    pedido_.mesa_actual.reset();
 }

@@ -1,5 +1,6 @@
-// The current order of the order screen: its lines and rows, the total
-// display, the client-field rule and the discount and observation dialogs.
+// Part of the order screen itself: the rows that show the current order,
+// the total display, the client-field rule and the discount and observation
+// dialogs. The order's lines live in PedidoActual; these are its widgets.
 
 #include <QFrame>
 #include <QHBoxLayout>
@@ -23,6 +24,13 @@ constexpr int ANCHO_TEXTO_FILA = 180;
 }  // namespace
 
 void UsuarioWindow::add_to_order(const std::string& name, double price, bool cargar)
+{
+    agregar_fila(name, price, cargar);
+    pedido_.add_to_order(name, price, cargar);
+    update_total();
+}
+
+void UsuarioWindow::agregar_fila(const std::string& name, double price, bool cargar)
 {
     auto* fila = new QFrame(order_list->widget());
     fila->setObjectName("fila_pedido");
@@ -51,9 +59,6 @@ void UsuarioWindow::add_to_order(const std::string& name, double price, bool car
     }
     // Above the stretch that keeps the rows at the top of the list.
     filas_pedido_->insertWidget(filas_pedido_->count() - 1, fila);
-
-    pedido_.add_to_order(name, price, cargar);
-    update_total();
 }
 
 void UsuarioWindow::update_total()
@@ -71,9 +76,22 @@ void UsuarioWindow::remove_item(QWidget* fila, double price, const std::string& 
 
 void UsuarioWindow::reset_order()
 {
-    while (filas_pedido_->count() > 1) quitar_fila(filas_pedido_->itemAt(0)->widget());
+    quitar_filas();
     pedido_.reset_order();
     update_total();
+}
+
+void UsuarioWindow::mostrar_pedido()
+{
+    quitar_filas();
+    for (const LineaPedido& linea : order_items) agregar_fila(linea.name, linea.price, linea.bloqueado);
+    update_total();
+}
+
+void UsuarioWindow::quitar_filas()
+{
+    // The stretch below the rows stays.
+    while (filas_pedido_->count() > 1) quitar_fila(filas_pedido_->itemAt(0)->widget());
 }
 
 void UsuarioWindow::quitar_fila(QWidget* fila)

@@ -1,0 +1,72 @@
+#pragma once
+// Table orders on the order screen: the map, the occupied table's menu,
+// loading a table's order into the current order and parking the order on
+// its table. They change the current order and ask the screen, through its
+// handles, to show what changed.
+//
+// Each entry of the occupied table's menu is one method here, bound to its
+// entry in acciones_menu().
+
+#include <functional>
+#include <string>
+
+#include <QPointer>
+#include <QString>
+
+#include "core/pedido_actual.h"
+#include "store/store.h"
+#include "ui/entorno.h"
+#include "ui/usuario/mapa_mesas.h"
+
+class QPoint;
+class QWidget;
+
+// What the table operations need of the order screen beyond the order.
+struct PantallaMesas {
+    // Draws the order's rows and its total anew from the order.
+    std::function<void()> recargar_pedido;
+    // Writes the client field as the program, so its typing rule does not run.
+    std::function<void(const QString& texto)> mostrar_cliente;
+    std::function<void()> vaciar_cliente;
+    // The screen's own "Emitir Ticket (Precuenta)" and "Finalizar Pedido".
+    std::function<void()> emitir_precuenta;
+    std::function<void()> finalizar;
+};
+
+class MesasPedido {
+public:
+    // `ventana` owns the map and every box; `consultar` is its query routine
+    // over the database at `db_path`.
+    MesasPedido(Entorno& entorno, QWidget* ventana, Consulta consultar, std::string db_path, PedidoActual& pedido,
+                PantallaMesas pantalla);
+
+    void ver_mapa();
+    void abrir_menu_mesa(const QPoint& event_pos, const QString& numero, const QString& estado);
+    // Loads the table's stored order, keeps the lines not yet stored on top
+    // of it and makes the table current; `mapa` (may be null) is closed.
+    // False when the table could not be read: the order stays as it was and
+    // the table does not become current.
+    bool seleccionar_mesa(const QString& numero, QWidget* mapa);
+    // Both load the table first and go no further when that fails.
+    void emitir_precuenta_desde_mapa(const QString& numero);
+    void finalizar_desde_mapa(const QString& numero);
+    // "Ocupar Mesa" with the client field's text: parks the order on the
+    // current table, or starts a stay for a client without a table.
+    void ocupar_mesa(const QString& texto_cliente);
+
+    // The map last opened; its menu entries close it.
+    QPointer<MapaMesas>& mapa_abierto() { return mapa_abierto_; }
+
+private:
+    MapaMesas::AccionesMenu acciones_menu();
+    // Runs a menu entry's work; a failure gets its box over the order screen.
+    void proteger(const std::function<void()>& trabajo);
+
+    Entorno& entorno_;
+    QWidget* ventana_;
+    Consulta consultar_;
+    const std::string db_path_;
+    PedidoActual& pedido_;
+    PantallaMesas pantalla_;
+    QPointer<MapaMesas> mapa_abierto_;
+};
