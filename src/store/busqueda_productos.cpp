@@ -27,6 +27,10 @@ constexpr std::size_t TRIGRAMAS_ELEGIDOS = 3;
 // products; 1,400 steps for "caf"), and nothing beats it. A rarer one would
 // walk far, and is answered through the index instead.
 constexpr int PASOS_RECORRIDO = 5000;
+// About how many products the walk reads within that budget, and how many
+// rows the order screen shows.
+constexpr double PRODUCTOS_RECORRIDOS = 700;
+constexpr double FILAS_PEDIDO = 20;
 // The index path takes some 20 steps per candidate. Past 1,000 candidates
 // (a text still common, or one whose capitals the index folds and LIKE does
 // not) reading and sorting them costs more than walking on to the 20th
@@ -132,18 +136,55 @@ std::string todos_requeridos(const std::vector<std::string>& trigramas)
     return consulta;
 }
 
-long long alcance(Conexion& c, const std::string& trigrama)
+long long alcance(Sentencia& s, const std::string& trigrama)
 {
-    const Filas f = c.ejecutar(SQL_ALCANCE_TRIGRAMA, {entre_comillas(trigrama), MUESTRA - 1});
+    s.reiniciar();
+    s.enlazar({entre_comillas(trigrama), MUESTRA - 1});
+    const Filas f = s.todas();
     return f.empty() ? std::numeric_limits<long long>::max() : entero(f.at(0).at(0));
+}
+
+struct TrigramasRaros {
+    std::vector<std::string> elegidos;  // the rarest, at most TRIGRAMAS_ELEGIDOS
+    // Whether the names holding them all look too few for the walk to meet
+    // 20 of them within its budget.
+    bool escasos = false;
+};
+
+TrigramasRaros trigramas_raros(Conexion& c, const std::string& texto)
+{
+    std::vector<std::pair<long long, std::string>> por_alcance;
+    const std::vector<std::string> todos = trigramas(texto);
+    if (todos.empty()) return {};
+    // Compiled once for all the trigrams of the text.
+    Sentencia s(c.crudo(), SQL_ALCANCE_TRIGRAMA);
+    for (const std::string& t : todos) por_alcance.emplace_back(alcance(s, t), t);
+    std::stable_sort(por_alcance.begin(), por_alcance.end(),
+                     [](const auto& a, const auto& b) { return a.first > b.first; });
+    TrigramasRaros raros;
+    // Each trigram's share of the names is about MUESTRA / its reach (alcance); the
+    // names holding all of them, about the product of the shares, taken as
+    // independent.
+    double parte = 1.0;
+    for (auto& [hasta, t] : por_alcance) {
+        if (raros.elegidos.size() == TRIGRAMAS_ELEGIDOS) break;
+        parte *= std::min(1.0, static_cast<double>(MUESTRA) / static_cast<double>(hasta));
+        raros.elegidos.push_back(std::move(t));
+    }
+    raros.escasos = parte * PRODUCTOS_RECORRIDOS < FILAS_PEDIDO;
+    return raros;
 }
 
 Filas buscar_pedido(Conexion& c, const std::string& texto)
 {
     const Parametros params{patron_busqueda(texto)};
-    if (trigramas(texto).empty()) return c.ejecutar(SQL_BUSCAR_PRODUCTOS, params);
-    if (auto filas = acotada(c, SQL_BUSCAR_PRODUCTOS, params, PASOS_RECORRIDO)) return *filas;
-    const Parametros por_indice{consulta_trigramas_raros(c, texto), params[0]};
+    const TrigramasRaros raros = trigramas_raros(c, texto);
+    if (raros.elegidos.empty()) return c.ejecutar(SQL_BUSCAR_PRODUCTOS, params);
+    // A text that the walk would not find 20 times within its budget goes
+    // straight to the index: the walk would only spend its budget first.
+    if (!raros.escasos)
+        if (auto filas = acotada(c, SQL_BUSCAR_PRODUCTOS, params, PASOS_RECORRIDO)) return *filas;
+    const Parametros por_indice{todos_requeridos(raros.elegidos), params[0]};
     if (auto filas = acotada(c, SQL_BUSCAR_PRODUCTOS_INDICE, por_indice, PASOS_INDICE)) return *filas;
     return c.ejecutar(SQL_BUSCAR_PRODUCTOS, params);
 }
@@ -177,14 +218,7 @@ std::string consulta_trigramas(const std::string& texto) { return todos_requerid
 
 std::string consulta_trigramas_raros(Conexion& c, const std::string& texto)
 {
-    std::vector<std::pair<long long, std::string>> por_alcance;
-    for (std::string& t : trigramas(texto)) por_alcance.emplace_back(alcance(c, t), std::move(t));
-    std::stable_sort(por_alcance.begin(), por_alcance.end(),
-                     [](const auto& a, const auto& b) { return a.first > b.first; });
-    std::vector<std::string> elegidos;
-    for (auto& [_, t] : por_alcance)
-        if (elegidos.size() < TRIGRAMAS_ELEGIDOS) elegidos.push_back(std::move(t));
-    return todos_requeridos(elegidos);
+    return todos_requeridos(trigramas_raros(c, texto).elegidos);
 }
 
 Resultado buscar_productos_pedido(const std::string& db_path, const std::string& texto, std::string_view prefijo)
