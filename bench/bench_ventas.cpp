@@ -74,9 +74,15 @@ void registrar(const Rutas& rutas, bool una_vez)
                   sql_ventas::POR_CUENTA, sql_ventas::POR_METODO, sql_ventas::SIN_DETALLE})
                 benchmark::DoNotOptimize(c.ejecutar(sql, rango));
     }));
+    b.push_back(benchmark::RegisterBenchmark("por_producto/31_dias", [rutas](benchmark::State& s) {
+        for (auto _ : s) benchmark::DoNotOptimize(leer_por_producto(*conectar(rutas), mes));
+    }));
     b.push_back(benchmark::RegisterBenchmark("por_producto_Piso/31_dias", [rutas, rango](benchmark::State& s) {
         Conexion c(rutas.DB_PATH);
         for (auto _ : s) benchmark::DoNotOptimize(c.ejecutar(sql_ventas::POR_PRODUCTO, rango));
+    }));
+    b.push_back(benchmark::RegisterBenchmark("por_hora/31_dias", [rutas](benchmark::State& s) {
+        for (auto _ : s) benchmark::DoNotOptimize(leer_por_hora(*conectar(rutas), mes));
     }));
     b.push_back(benchmark::RegisterBenchmark("por_hora_Piso/31_dias", [rutas, rango](benchmark::State& s) {
         Conexion c(rutas.DB_PATH);

@@ -58,6 +58,21 @@ void recorrer(Conexion& c, const char* sql, const Parametros& params, const std:
 
 }  // namespace
 
+std::vector<FilaTotal> leer_por_producto(Conexion& c, const Periodo& periodo)
+{
+    return filas_totales(c, sql_ventas::POR_PRODUCTO, periodo);
+}
+
+std::array<HoraVentas, 24> leer_por_hora(Conexion& c, const Periodo& periodo)
+{
+    std::array<HoraVentas, 24> por_hora{};
+    for (const FilaTotal& h : filas_totales(c, sql_ventas::POR_HORA, periodo)) {
+        const long long hora = entero(Valor(h.nombre));
+        if (hora >= 0 && hora < 24) por_hora[static_cast<std::size_t>(hora)] = {h.cantidad, h.centavos};
+    }
+    return por_hora;
+}
+
 ReporteVentas leer_reporte_ventas(Conexion& c, const Periodo& periodo)
 {
     ReporteVentas r;
@@ -66,12 +81,9 @@ ReporteVentas leer_reporte_ventas(Conexion& c, const Periodo& periodo)
     r.tickets = entero(resumen.at(0));
     r.subtotal_centavos = entero(resumen.at(1));
     r.total_centavos = entero(resumen.at(2));
-    r.por_producto = filas_totales(c, sql_ventas::POR_PRODUCTO, periodo);
+    r.por_producto = leer_por_producto(c, periodo);
     r.por_categoria = filas_totales(c, sql_ventas::POR_CATEGORIA, periodo);
-    for (const FilaTotal& h : filas_totales(c, sql_ventas::POR_HORA, periodo)) {
-        const long long hora = entero(Valor(h.nombre));
-        if (hora >= 0 && hora < 24) r.por_hora[static_cast<std::size_t>(hora)] = {h.cantidad, h.centavos};
-    }
+    r.por_hora = leer_por_hora(c, periodo);
     r.por_cuenta = filas_totales(c, sql_ventas::POR_CUENTA, periodo);
     r.por_metodo = filas_totales(c, sql_ventas::POR_METODO, periodo);
     for (const Fila& f : c.ejecutar(sql_ventas::SIN_DETALLE, rango(periodo)))

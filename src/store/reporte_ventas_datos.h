@@ -1,6 +1,7 @@
 #pragma once
 // Reading the sales detail over a period, and the closings' Z numbers.
 
+#include <array>
 #include <functional>
 #include <optional>
 #include <string>
@@ -10,7 +11,11 @@
 #include "core/reporte_ventas.h"
 #include "store/store.h"
 
+// Every figure of the period, read in one transaction so that they agree.
 ReporteVentas leer_reporte_ventas(Conexion& c, const Periodo& periodo);
+// Two of its figures on their own.
+std::vector<FilaTotal> leer_por_producto(Conexion& c, const Periodo& periodo);
+std::array<HoraVentas, 24> leer_por_hora(Conexion& c, const Periodo& periodo);
 
 // Where the next page of tickets starts: after this ticket.
 struct ClaveTicket {
