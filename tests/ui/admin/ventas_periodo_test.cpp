@@ -138,7 +138,7 @@ TEST_F(VentasPeriodo, ConImpresoraLaCopiaSaleConSuNumeroYSuHoraSinAbrirElCajon)
 
     const Impresion copia = decodificar_escpos(recibir(impresora));
     EXPECT_NE(copia.linea("COPIA"), nullptr);
-    EXPECT_NE(copia.linea("Ticket N\xA7 2"), nullptr);  // º in CP850
+    EXPECT_NE(copia.linea("Ticket N\xA7 2"), nullptr);           // º in CP850
     EXPECT_NE(copia.linea("Fecha: 14/03/2026 11:45"), nullptr);  // the sale's time, not the reprint's
     EXPECT_EQ(copia.cuantos(TipoEvento::cajon), 0u);
 }
