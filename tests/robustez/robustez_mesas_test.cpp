@@ -163,7 +163,9 @@ TEST_F(MesasInterrumpidas, MoverYCobrarLaMismaMesaALaVez)
     };
     auto cobrar = [&] {
         std::ofstream log(registro + ".cobrar");
-        for (int r = 0; r < RONDAS; ++r) {
+        // From the other end, so the two meet half-way: some tables are
+        // charged first, others moved first.
+        for (int r = RONDAS - 1; r >= 0; --r) {
             const std::string a = "A" + std::to_string(r);
             if (registrar_venta(rutas.DB_PATH, armar_venta(en_pantalla[r], 0, "Efectivo", reloj.ahora(), a)).ok)
                 log << r << std::endl;
@@ -184,6 +186,8 @@ TEST_F(MesasInterrumpidas, MoverYCobrarLaMismaMesaALaVez)
     const std::set<int> movidas = leer(registro + ".mover");
     const std::set<int> cobradas = leer(registro + ".cobrar");
     RecordProperty("movidas", static_cast<int>(movidas.size()));
+    EXPECT_FALSE(movidas.empty());
+    EXPECT_FALSE(cobradas.empty());
     for (int r = 0; r < RONDAS; ++r) {
         const std::string n = std::to_string(r);
         EXPECT_NE(movidas.count(r), cobradas.count(r)) << "ronda " << r;
