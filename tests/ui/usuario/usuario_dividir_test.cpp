@@ -234,6 +234,7 @@ TEST_P(DividirMesas, ElInvarianteSeCumpleAntesYDespues)
     for (double p : c.pagos) pagos.push_back({p});
     EXPECT_EQ(sql("SELECT monto FROM pagos ORDER BY id"), pagos);
     if (!c.error.isEmpty()) {
+        ASSERT_FALSE(dialogos.cajas.empty());
         EXPECT_EQ(dialogos.ultima().texto, c.error);
     }
     // Nothing of a split is left once it is paid, cancelled or refused.
