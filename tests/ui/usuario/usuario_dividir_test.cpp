@@ -162,17 +162,19 @@ protected:
         QTest::mouseClick(dialogo->findChild<QPushButton*>("btn_cobrar_parte"), Qt::LeftButton);
     }
 
-    void dividir(const Caso& c, const std::function<void()>& antes);
+    void dividir(const Caso& c);
 
     std::map<std::string, QPoint> centros_;
+    // Taken once the dialog is open, before anything is chosen in it.
+    std::optional<Invariante> antes_;
 };
 
-void DividirMesas::dividir(const Caso& c, const std::function<void()>& antes)
+void DividirMesas::dividir(const Caso& c)
 {
     del_menu(c.origen, "✂️ Dividir cuenta");
     auto* dialogo = visible<DialogoDividir>("dialogo_dividir");
     ASSERT_NE(dialogo, nullptr);
-    antes();
+    antes_ = invariante();
     dialogo->findChild<QSpinBox*>("spin_partes")->setValue(c.partes);
     (c.iguales ? dialogo->findChild<QRadioButton*>("rb_partes_iguales")
                : dialogo->findChild<QRadioButton*>("rb_por_productos"))
@@ -188,6 +190,8 @@ void DividirMesas::dividir(const Caso& c, const std::function<void()>& antes)
         // The table stays occupied until its last part is paid.
         EXPECT_EQ(sql("SELECT estado FROM mesas WHERE numero = ?", {c.origen}), Filas{{std::string("ocupada")}});
         pagar_parte(dialogo, c.orden_de_pago[i]);
+        // A part paid by its lines is sold and no longer stored.
+        if (!c.iguales) EXPECT_EQ(invariante().lineas, antes_->lineas) << "tras la parte " << c.orden_de_pago[i];
     }
     if (!c.orden_de_pago.empty()) {
         EXPECT_EQ(visible<DialogoDividir>("dialogo_dividir"), nullptr) << "closes once paid";
@@ -198,11 +202,8 @@ void DividirMesas::dividir(const Caso& c, const std::function<void()>& antes)
 TEST_P(DividirMesas, ElInvarianteSeCumpleAntesYDespues)
 {
     const Caso& c = GetParam();
-    std::optional<Invariante> antes;
-    auto tomar_foto = [&] { antes = invariante(); };
-
     if (c.accion == Accion::Dividir || c.accion == Accion::CancelarDivision) {
-        dividir(c, tomar_foto);
+        dividir(c);
     } else {
         del_menu(c.origen, c.accion == Accion::Unir ? "🔗 Unir con otra mesa" : "↔️ Mover a otra mesa");
         auto* selector = visible<ElegirMesa>("elegir_mesa");
@@ -211,7 +212,7 @@ TEST_P(DividirMesas, ElInvarianteSeCumpleAntesYDespues)
             sql("UPDATE mesas SET estado = 'ocupada' WHERE numero = ?", {c.destino});
             guardar_linea(c.destino, "Vino", 100.0);
         }
-        tomar_foto();
+        antes_ = invariante();
         if (c.conservar_del_destino) dialogos.respuestas.push_back(*c.conservar_del_destino);
         if (c.accion == Accion::CancelarEleccion)
             QTest::mouseClick(selector->findChild<QPushButton*>("btn_cancelar_eleccion"), Qt::LeftButton);
@@ -219,13 +220,13 @@ TEST_P(DividirMesas, ElInvarianteSeCumpleAntesYDespues)
             elegir_con_teclado(selector, c.destino);
         EXPECT_EQ(visible<ElegirMesa>("elegir_mesa"), nullptr);
     }
-    ASSERT_TRUE(antes);
+    ASSERT_TRUE(antes_);
 
     const Invariante despues = invariante();
-    EXPECT_EQ(despues.lineas, antes->lineas);
+    EXPECT_EQ(despues.lineas, antes_->lineas);
     long long cobrado = 0;
     for (double p : c.pagos) cobrado += std::llround(p * 100);
-    EXPECT_EQ(despues.pagos_centavos, antes->pagos_centavos + cobrado);
+    EXPECT_EQ(despues.pagos_centavos, antes_->pagos_centavos + cobrado);
     EXPECT_TRUE(despues.mal_ocupadas.empty()) << despues.mal_ocupadas.front();
 
     EXPECT_EQ(mesas_y_lineas(c, false), c.mesas);
