@@ -1,5 +1,6 @@
 #include "store/mesas_datos.h"
 
+#include "store/dividir_datos.h"
 #include "store/sql_mesas.h"
 
 namespace {
@@ -35,5 +36,13 @@ Resultado ocupar_mesa(const std::string& db_path, const PedidoActual& pedido)
          {std::string("ocupada"), static_cast<long long>(pedido.descuento), pedido.observation, nombre}}};
     for (const LineaPedido& linea : pedido.sin_guardar())
         pasos.push_back({sql_mesas::GUARDAR_LINEA, {nombre, linea.name, linea.price}});
-    return en_transaccion(db_path, pasos, mesa_en_plano(nombre));
+    const Condicion en_plano = mesa_en_plano(nombre);
+    // New lines on a table whose equal shares are partly paid would never
+    // be charged in full.
+    const bool con_lineas_nuevas = pasos.size() > 1;
+    return en_transaccion(db_path, pasos, [&](Conexion& c) -> std::optional<std::string> {
+        if (auto motivo = en_plano(c)) return motivo;
+        if (con_lineas_nuevas) return cuotas_cobradas(c, nombre);
+        return std::nullopt;
+    });
 }

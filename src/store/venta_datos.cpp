@@ -1,6 +1,7 @@
 #include "store/venta_datos.h"
 
 #include "store/detalle_venta_datos.h"
+#include "store/dividir_datos.h"
 #include "store/sql_mesas.h"
 #include "store/sql_ventas.h"
 
@@ -19,6 +20,7 @@ bool mismas_lineas(const Filas& guardadas, const std::vector<LineaPedido>& carga
 
 std::optional<std::string> mesa_cambiada(Conexion& c, const Venta& venta)
 {
+    if (auto cobradas = cuotas_cobradas(c, *venta.mesa)) return cobradas;
     if (mismas_lineas(c.ejecutar(sql_mesas::LINEAS_MESA, {*venta.mesa}), venta.guardadas)) return std::nullopt;
     return "El pedido de la mesa " + *venta.mesa + " cambió en otra terminal. Vuelva a abrir la mesa desde el mapa.";
 }
@@ -32,6 +34,7 @@ std::vector<Paso> pasos_de_venta(const Venta& venta)
     agregar_pasos_detalle(pasos, venta);
     if (venta.mesa) {
         pasos.push_back({sql_mesas::BORRAR_LINEAS_MESA, {*venta.mesa}});
+        agregar_limpieza_division(pasos);
         pasos.push_back({sql_mesas::ESTADO_MESA, {std::string("libre"), 0LL, std::string(), *venta.mesa}});
     }
     return pasos;

@@ -392,7 +392,7 @@ PantallaMesas UsuarioWindow::pantalla_mesas()
     return {
         [this] { mostrar_pedido(); },       [this](const QString& texto) { entry_cliente->setText(texto); },
         [this] { entry_cliente->clear(); }, [this] { generar_ticket({}, true); },
-        [this] { finalize_order(); },
+        [this] { finalize_order(); },       cuenta_,
     };
 }
 

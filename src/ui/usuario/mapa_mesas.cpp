@@ -110,6 +110,10 @@ void MapaMesas::abrir_menu_mesa(const QPoint& global_pos, const QString& numero,
     anadir_entrada("➕ Ver / Agregar Pedido", acciones.ver_agregar, numero);
     anadir_entrada("🧾 Emitir Precuenta", acciones.emitir_precuenta, numero);
     anadir_entrada("📄 Finalizar y Cobrar", acciones.finalizar, numero);
+    for (const auto& [texto, accion] :
+         {std::pair{"↔️ Mover a otra mesa", acciones.mover}, std::pair{"🔗 Unir con otra mesa", acciones.unir},
+          std::pair{"✂️ Dividir cuenta", acciones.dividir}})
+        if (accion) anadir_entrada(QString::fromUtf8(texto), accion, numero);
     mesa_menu_->popup(global_pos);
 }
 

@@ -43,6 +43,10 @@ public:
         AccionMesa ver_agregar;
         AccionMesa emitir_precuenta;
         AccionMesa finalizar;
+        // Moving, joining and splitting; an entry without an action is left out.
+        AccionMesa mover = {};
+        AccionMesa unir = {};
+        AccionMesa dividir = {};
     };
 
     MapaMesas(Entorno& entorno, QWidget* owner, Consulta db_query);

@@ -6,9 +6,13 @@
 
 #include "core/nombres_mesa.h"
 #include "core/pedido.h"
+#include "store/dividir_datos.h"
 #include "store/mesas_datos.h"
+#include "store/mover_mesas_datos.h"
 #include "store/sql_mesas.h"
 #include "ui/atrapar_errores.h"
+#include "ui/usuario/dialogo_dividir.h"
+#include "ui/usuario/elegir_mesa.h"
 
 namespace {
 
@@ -54,6 +58,9 @@ MapaMesas::AccionesMenu MesasPedido::acciones_menu()
         [this](const QString& n) { seleccionar_mesa(n, mapa_abierto_); },
         [this](const QString& n) { proteger([&] { emitir_precuenta_desde_mapa(n); }); },
         [this](const QString& n) { proteger([&] { finalizar_desde_mapa(n); }); },
+        [this](const QString& n) { proteger([&] { mover_mesa(n); }); },
+        [this](const QString& n) { proteger([&] { unir_mesa(n); }); },
+        [this](const QString& n) { proteger([&] { dividir_cuenta(n); }); },
     };
 }
 
@@ -136,4 +143,93 @@ void MesasPedido::ocupar_mesa(const QString& texto_cliente)
     pantalla_.recargar_pedido();
     pantalla_.vaciar_cliente();
     pedido_.mesa_actual.reset();
+}
+
+void MesasPedido::mover_mesa(const QString& numero)
+{
+    cerrar(mapa_abierto_);
+    const std::optional<CuentaMesa> vista = leer_cuenta_mesa(db_path_, numero.toStdString());
+    if (!vista) throw std::runtime_error("La mesa " + numero.toStdString() + " ya no está en el plano.");
+    auto* selector =
+        new ElegirMesa(entorno_, ventana_, consultar_,
+                       QString("Mover la %1 a una mesa libre").arg(etiqueta_mapa(numero)), "libre", numero);
+    selector->al_elegir([this, numero, vista = *vista](const QString& destino) { mover_a(numero, vista, destino); });
+    selector->show();
+}
+
+void MesasPedido::mover_a(const QString& origen, const CuentaMesa& vista, const QString& destino)
+{
+    const Resultado r = ::mover_mesa(db_path_, origen.toStdString(), vista, destino.toStdString());
+    if (!r.ok) {
+        entorno_.dialogos.error(
+            ventana_, "Error",
+            QString("No se pudo mover la %1:\n%2").arg(etiqueta_mapa(origen), QString::fromStdString(r.error)));
+        return;
+    }
+    entorno_.dialogos.informacion(
+        ventana_, "Mesa Movida",
+        QString("El pedido de la %1 pasó a la %2.").arg(etiqueta_mapa(origen), etiqueta_mapa(destino)));
+    seguir_mesa(origen, destino);
+}
+
+void MesasPedido::unir_mesa(const QString& numero)
+{
+    cerrar(mapa_abierto_);
+    const std::optional<CuentaMesa> vista = leer_cuenta_mesa(db_path_, numero.toStdString());
+    if (!vista) throw std::runtime_error("La mesa " + numero.toStdString() + " ya no está en el plano.");
+    auto* selector =
+        new ElegirMesa(entorno_, ventana_, consultar_,
+                       QString("Unir la %1 con otra mesa ocupada").arg(etiqueta_mapa(numero)), "ocupada", numero);
+    selector->al_elegir([this, numero, vista = *vista](const QString& destino) { unir_con(numero, vista, destino); });
+    selector->show();
+}
+
+void MesasPedido::unir_con(const QString& origen, const CuentaMesa& vista, const QString& destino)
+{
+    const std::optional<CuentaMesa> vista_destino = leer_cuenta_mesa(db_path_, destino.toStdString());
+    if (!vista_destino) throw std::runtime_error("La mesa " + destino.toStdString() + " ya no está en el plano.");
+    int descuento = vista_destino->descuento;
+    if (vista.descuento != descuento) {
+        const QString del_destino = QString("%1% (%2)").arg(descuento).arg(etiqueta_mapa(destino));
+        const QString del_origen = QString("%1% (%2)").arg(vista.descuento).arg(etiqueta_mapa(origen));
+        const bool destino_elegido = entorno_.dialogos.elegir(
+            ventana_, "Descuentos distintos",
+            QString("La %1 tiene %2 de descuento y la %3 tiene %4.\n¿Qué descuento conserva la mesa unida?")
+                .arg(etiqueta_mapa(destino))
+                .arg(QString::number(descuento) + "%")
+                .arg(etiqueta_mapa(origen))
+                .arg(QString::number(vista.descuento) + "%"),
+            del_destino, del_origen);
+        if (!destino_elegido) descuento = vista.descuento;
+    }
+    const Resultado r =
+        unir_mesas(db_path_, origen.toStdString(), vista, destino.toStdString(), *vista_destino, descuento);
+    if (!r.ok) {
+        entorno_.dialogos.error(
+            ventana_, "Error",
+            QString("No se pudo unir la %1:\n%2").arg(etiqueta_mapa(origen), QString::fromStdString(r.error)));
+        return;
+    }
+    entorno_.dialogos.informacion(
+        ventana_, "Mesas Unidas",
+        QString("Los productos de la %1 pasaron a la %2.").arg(etiqueta_mapa(origen), etiqueta_mapa(destino)));
+    seguir_mesa(origen, destino);
+    seguir_mesa(destino, destino);
+}
+
+void MesasPedido::dividir_cuenta(const QString& numero)
+{
+    cerrar(mapa_abierto_);
+    auto* dialogo = new DialogoDividir(entorno_, ventana_, db_path_, numero, pantalla_.cuenta);
+    dialogo->al_cambiar([this, numero] { seguir_mesa(numero, numero); });
+    if (!dialogo->cargar()) {
+        dialogo->close();
+        return;
+    }
+    dialogo->show();
+}
+
+void MesasPedido::seguir_mesa(const QString& antes, const QString& ahora)
+{
+    if (pedido_.mesa_actual == antes.toStdString()) seleccionar_mesa(ahora, nullptr);
 }

@@ -13,6 +13,7 @@
 #include <QPointer>
 #include <QString>
 
+#include "core/dividir_cuenta.h"
 #include "core/pedido_actual.h"
 #include "store/store.h"
 #include "ui/entorno.h"
@@ -31,6 +32,8 @@ struct PantallaMesas {
     // The screen's own "Emitir Ticket (Precuenta)" and "Finalizar Pedido".
     std::function<void()> emitir_precuenta;
     std::function<void()> finalizar;
+    // The signed-in account, which each sale records.
+    std::string cuenta = {};
 };
 
 class MesasPedido {
@@ -54,6 +57,14 @@ public:
     // current table, or starts a stay for a client without a table.
     void ocupar_mesa(const QString& texto_cliente);
 
+    // The occupied table's order goes to a free table, joins another
+    // occupied table, or is split into parts paid one at a time. Each opens
+    // its dialog and returns; a table chosen is refused, with its box, when
+    // another terminal changed either table since.
+    void mover_mesa(const QString& numero);
+    void unir_mesa(const QString& numero);
+    void dividir_cuenta(const QString& numero);
+
     // The map last opened; its menu entries close it.
     QPointer<MapaMesas>& mapa_abierto() { return mapa_abierto_; }
 
@@ -61,6 +72,10 @@ private:
     MapaMesas::AccionesMenu acciones_menu();
     // Runs a menu entry's work; a failure gets its box over the order screen.
     void proteger(const std::function<void()>& trabajo);
+    void mover_a(const QString& origen, const CuentaMesa& vista, const QString& destino);
+    void unir_con(const QString& origen, const CuentaMesa& vista, const QString& destino);
+    // The order on screen shows the table that now holds its lines.
+    void seguir_mesa(const QString& antes, const QString& ahora);
 
     Entorno& entorno_;
     QWidget* ventana_;

@@ -1,0 +1,99 @@
+#include "core/dividir_cuenta.h"
+
+#include <algorithm>
+#include <stdexcept>
+#include <utility>
+
+#include "core/centavos.h"
+#include "core/dinero.h"
+
+long long total_en_centavos(const std::vector<LineaPedido>& lineas, int descuento)
+{
+    // Summed in line order, as the sale sums it, so the parts and the sale agree.
+    double subtotal = 0.0;
+    for (const LineaPedido& linea : lineas) subtotal += linea.price;
+    const std::optional<long long> total = centavos_de(como_se_muestra(total_con_descuento(subtotal, descuento)));
+    if (!total) throw std::runtime_error("El total de la mesa no se puede contar en centavos.");
+    return *total;
+}
+
+std::vector<long long> cuotas_iguales(long long total_centavos, int partes)
+{
+    if (partes < MINIMO_PARTES || partes > MAXIMO_PARTES)
+        throw std::runtime_error("La cuenta se divide en " + std::to_string(MINIMO_PARTES) + " a "
+                                 + std::to_string(MAXIMO_PARTES) + " partes.");
+    if (total_centavos < partes)
+        throw std::runtime_error("No se puede dividir " + pesos(total_centavos) + " en " + std::to_string(partes)
+                                 + " partes iguales: alguna parte quedaría en $0.00 o menos.");
+    const long long base = total_centavos / partes;
+    const long long con_un_centavo_mas = total_centavos % partes;
+    std::vector<long long> cuotas(static_cast<std::size_t>(partes), base);
+    for (long long i = 0; i < con_un_centavo_mas; ++i) ++cuotas[static_cast<std::size_t>(i)];
+    return cuotas;
+}
+
+std::optional<std::string> revisar_partes(const std::vector<int>& parte_de_linea, int partes)
+{
+    if (partes < MINIMO_PARTES || partes > MAXIMO_PARTES)
+        return "La cuenta se divide en " + std::to_string(MINIMO_PARTES) + " a " + std::to_string(MAXIMO_PARTES)
+               + " partes.";
+    std::vector<int> lineas_por_parte(static_cast<std::size_t>(partes) + 1, 0);
+    for (const int parte : parte_de_linea) {
+        if (parte < 1 || parte > partes) return std::string("Cada producto debe estar en una parte.");
+        ++lineas_por_parte[static_cast<std::size_t>(parte)];
+    }
+    for (int parte = 1; parte <= partes; ++parte)
+        if (lineas_por_parte[static_cast<std::size_t>(parte)] == 0)
+            return "La parte " + std::to_string(parte) + " no tiene productos.";
+    return std::nullopt;
+}
+
+std::string unir_observaciones(const std::string& mesa_destino, const std::string& destino,
+                               const std::string& mesa_origen, const std::string& origen)
+{
+    std::string unida;
+    for (const auto& [mesa, observacion] : {std::pair{mesa_destino, destino}, std::pair{mesa_origen, origen}}) {
+        if (observacion.empty()) continue;
+        if (!unida.empty()) unida += '\n';
+        unida += mesa + ": " + observacion;
+    }
+    return unida;
+}
+
+namespace {
+
+const ParteCuenta& buscar_parte(const CuentaMesa& cuenta, int parte)
+{
+    for (const ParteCuenta& p : cuenta.division)
+        if (p.parte == parte) return p;
+    throw std::out_of_range("La parte " + std::to_string(parte) + " no existe.");
+}
+
+}  // namespace
+
+std::vector<LineaPedido> lineas_de_parte(const CuentaMesa& cuenta, int parte)
+{
+    const bool iguales = buscar_parte(cuenta, parte).iguales;
+    std::vector<LineaPedido> lineas;
+    for (const LineaMesa& l : cuenta.lineas)
+        if (iguales || l.parte == parte) lineas.push_back({l.producto, l.precio, true});
+    return lineas;
+}
+
+bool es_ultima_parte(const CuentaMesa& cuenta, int parte)
+{
+    return std::all_of(cuenta.division.begin(), cuenta.division.end(),
+                       [parte](const ParteCuenta& p) { return p.parte == parte || p.numero; });
+}
+
+Venta venta_de_parte(const CuentaMesa& cuenta, int parte, const std::string& metodo, const std::tm& momento,
+                     const std::string& mesa)
+{
+    const ParteCuenta& p = buscar_parte(cuenta, parte);
+    Venta venta = armar_venta(lineas_de_parte(cuenta, parte), cuenta.descuento, metodo, momento, mesa);
+    // An equal share's ticket lists every line with its part of the share;
+    // the products are sold once, with the share that empties the table.
+    venta.monto = static_cast<double>(p.total_centavos) / 100.0;
+    if (p.iguales && !es_ultima_parte(cuenta, parte)) venta.productos.clear();
+    return venta;
+}

@@ -1,0 +1,42 @@
+#pragma once
+// A table's bill as the waiter sees it, and its split into parts: storing
+// the split and paying one part, each in one write transaction that first
+// checks that the table is still as the waiter saw it.
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/dividir_cuenta.h"
+#include "core/venta.h"
+#include "store/store.h"
+
+// The table's row, lines and split; nothing for a table not on the plan.
+std::optional<CuentaMesa> leer_cuenta(Conexion& c, const std::string& mesa);
+// The same on a connection of its own. Throws ErrorBD when the file cannot
+// be read.
+std::optional<CuentaMesa> leer_cuenta_mesa(const std::string& db_path, const std::string& mesa);
+
+// The reason to refuse, when the table is not as the waiter saw it.
+std::optional<std::string> mesa_distinta(Conexion& c, const std::string& mesa, const CuentaMesa& vista);
+
+// The reason to refuse charging, joining or adding lines to the table whole:
+// it is split in equal shares and some are paid.
+std::optional<std::string> cuotas_cobradas(Conexion& c, const std::string& mesa);
+
+// What a sale that deleted table lines adds after deleting them: the parts
+// of lines that are gone, and the splits of tables left without lines.
+void agregar_limpieza_division(std::vector<Paso>& pasos);
+
+// Stores the split of the table as seen: `parte_de_linea` gives the part of
+// each of vista.lineas in order (ignored for equal shares). Replaces an
+// earlier split unless equal shares of it are paid. Throws
+// std::runtime_error with the reason for a split that cannot be made.
+Resultado guardar_division(const std::string& db_path, const std::string& mesa, const CuentaMesa& vista, int partes,
+                           bool iguales, const std::vector<int>& parte_de_linea);
+
+// Records the sale of one part (built with venta_de_parte from vista) and,
+// for the last one, frees the table as a finalisation does. On success the
+// one row holds the sale's ticket number.
+Resultado cobrar_parte(const std::string& db_path, const std::string& mesa, const CuentaMesa& vista, int parte,
+                       const Venta& venta);

@@ -1,0 +1,330 @@
+// Moving a table's order, joining two tables and splitting the bill, driven
+// through the map's menu. Every case checks the invariant before and after.
+
+#include <algorithm>
+#include <map>
+#include <optional>
+#include <vector>
+
+#include <QAction>
+#include <QCoreApplication>
+#include <QListWidget>
+#include <QMenu>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QTest>
+
+#include "soporte/venta.h"
+#include "ui/lienzo_mesas.h"
+#include "ui/usuario/dialogo_dividir.h"
+#include "ui/usuario/elegir_mesa.h"
+#include "ui/usuario/mapa_mesas.h"
+
+namespace {
+
+const QString SALON = "Salón Principal";
+
+// Divisible by every number of parts, so a share of a line counts exactly.
+constexpr long long UNIDAD = 232792560;
+
+// What must hold over the whole database whatever a table operation does:
+// every line stored or sold, each counted once (a line paid in equal shares
+// is on every share's ticket, a share of it on each); the payments; and a
+// table is occupied exactly when it has stored lines.
+struct Invariante {
+    std::map<std::pair<std::string, long long>, long long> lineas;  // (product, cents) -> count × UNIDAD
+    long long pagos_centavos = 0;
+    std::vector<std::string> mal_ocupadas;
+};
+
+enum class Accion { Mover, Unir, Dividir, CancelarEleccion, CancelarDivision };
+
+struct Caso {
+    const char* nombre;
+    Accion accion;
+    std::string origen;
+    std::string destino = {};                        // the table chosen in the picker
+    bool tomada_antes = false;                       // another terminal takes it while the picker is open
+    std::optional<bool> conservar_del_destino = {};  // answer to the discounts question
+    int partes = 0;
+    bool iguales = false;
+    std::vector<int> parte_de_linea = {};
+    std::vector<int> orden_de_pago = {};
+    // Afterwards, of origin and destination: "numero|estado|descuento|observacion"
+    // and "id|mesa|producto|precio".
+    QStringList mesas = {};
+    QStringList lineas = {};
+    std::vector<double> pagos = {};  // in the order paid
+    QString error = {};              // the last box, when refused
+};
+
+void PrintTo(const Caso& c, std::ostream* os) { *os << c.nombre; }
+
+class DividirMesas : public VentanaVenta, public ::testing::WithParamInterface<Caso> {
+protected:
+    void SetUp() override
+    {
+        VentanaVenta::SetUp();
+        for (const char* nombre : {"Café", "Coca", "Flan", "Vino", "Chicle"}) crear_producto(nombre, 1.0);
+        mesa("1", "ocupada", 0, "Ventana", {{"Café", 2.0}, {"Coca", 5.0}, {"Flan", 3.0}});
+        mesa("2", "libre");
+        mesa("3", "ocupada", 10, "Sin hielo", {{"Coca", 4.0}});
+        mesa("4", "ocupada", 0, "", {{"Café", 2.0}});
+        mesa("5", "ocupada", 10, "", {{"Café", 2.0}, {"Coca", 5.0}, {"Flan", 3.0}});
+        mesa("6", "ocupada", 0, "", {{"Vino", 100.0}});
+        mesa("7", "ocupada", 0, "", {{"Chicle", 0.02}});
+    }
+
+    void TearDown() override
+    {
+        ventana.reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    void mesa(const std::string& numero, const std::string& estado, long long descuento = 0,
+              const std::string& observacion = "", const std::vector<std::pair<const char*, double>>& lineas = {})
+    {
+        const int x = 10 + 110 * static_cast<int>(centros_.size());
+        sql("INSERT INTO mesas (numero, pos_x, pos_y, ancho, alto, sector, estado, descuento, observacion)"
+            " VALUES (?, ?, 20, 100, 60, ?, ?, ?, ?)",
+            {numero, static_cast<long long>(x), SALON.toStdString(), estado, descuento, observacion});
+        centros_[numero] = QPoint(x + 50, 50);
+        for (const auto& [producto, precio] : lineas) guardar_linea(numero, producto, precio);
+    }
+
+    Invariante invariante()
+    {
+        Invariante inv;
+        for (const Fila& f : sql("SELECT producto, CAST(round(precio * 100) AS INTEGER) FROM pedidos_mesa"))
+            inv.lineas[{texto(f[0]), entero(f[1])}] += UNIDAD;
+        for (const Fila& f : sql("SELECT l.producto, l.precio_centavos, COALESCE(p.partes, 1), COALESCE(p.iguales, 0)"
+                                 " FROM ventas_lineas l LEFT JOIN ventas_partes p ON p.numero = l.numero"))
+            inv.lineas[{texto(f[0]), entero(f[1])}] += entero(f[3]) ? UNIDAD / entero(f[2]) : UNIDAD;
+        inv.pagos_centavos =
+            entero(sql("SELECT COALESCE(SUM(CAST(round(monto * 100) AS INTEGER)), 0) FROM pagos")[0][0]);
+        for (const Fila& f : sql("SELECT m.numero FROM mesas m WHERE (m.estado = 'ocupada') <> "
+                                 "EXISTS (SELECT 1 FROM pedidos_mesa p WHERE p.mesa = m.numero)"))
+            inv.mal_ocupadas.push_back(texto(f[0]));
+        return inv;
+    }
+
+    QStringList mesas_y_lineas(const Caso& c, bool de_lineas)
+    {
+        QStringList filas;
+        for (const std::string& numero : {c.origen, c.destino}) {
+            if (numero.empty()) continue;
+            const char* consulta =
+                de_lineas ? "SELECT id, mesa, producto, precio FROM pedidos_mesa WHERE mesa = ? ORDER BY id"
+                          : "SELECT numero, estado, descuento, observacion FROM mesas WHERE numero = ?";
+            for (const Fila& f : sql(consulta, {numero})) {
+                QStringList campos;
+                for (const Valor& v : f) campos << QString::fromStdString(texto(v));
+                filas << campos.join('|');
+            }
+        }
+        return filas;
+    }
+
+    template <class T>
+    T* visible(const char* nombre)
+    {
+        for (T* w : ventana->findChildren<T*>(nombre))
+            if (w->isVisible()) return w;
+        return nullptr;
+    }
+
+    // Opens the map and picks the entry of the table's menu.
+    void del_menu(const std::string& numero, const QString& entrada)
+    {
+        QTest::mouseClick(buscar<QPushButton>("map_button"), Qt::LeftButton);
+        MapaMesas* mapa = visible<MapaMesas>("mapa_mesas");
+        ASSERT_NE(mapa, nullptr);
+        QTest::mousePress(mapa->canvas(SALON)->viewport(), Qt::RightButton, {}, centros_.at(numero));
+        for (QAction* accion : mapa->mesa_menu()->actions())
+            if (accion->text() == entrada) return accion->trigger();
+        ADD_FAILURE() << "no entry " << entrada.toStdString();
+    }
+
+    // Chooses the table from the keyboard: focus on it, then Return.
+    void elegir_con_teclado(ElegirMesa* selector, const std::string& numero)
+    {
+        LienzoMesas* lienzo = selector->canvas(SALON);
+        for (const QString& grupo : lienzo->mesas())
+            if (lienzo->etiqueta(grupo) == "Mesa " + QString::fromStdString(numero)) lienzo->elegir_mesa(grupo);
+        QTest::keyClick(lienzo, Qt::Key_Return);
+    }
+
+    void pagar_parte(DialogoDividir* dialogo, int parte)
+    {
+        dialogo->findChild<QListWidget*>("lista_partes")->setCurrentRow(parte - 1);
+        pagar_con("btn_efectivo");
+        dialogos.respuestas.push_back(true);
+        QTest::mouseClick(dialogo->findChild<QPushButton*>("btn_cobrar_parte"), Qt::LeftButton);
+    }
+
+    void dividir(const Caso& c);
+
+    std::map<std::string, QPoint> centros_;
+    // Taken once the dialog is open, before anything is chosen in it.
+    std::optional<Invariante> antes_;
+};
+
+void DividirMesas::dividir(const Caso& c)
+{
+    del_menu(c.origen, "✂️ Dividir cuenta");
+    auto* dialogo = visible<DialogoDividir>("dialogo_dividir");
+    ASSERT_NE(dialogo, nullptr);
+    antes_ = invariante();
+    dialogo->findChild<QSpinBox*>("spin_partes")->setValue(c.partes);
+    (c.iguales ? dialogo->findChild<QRadioButton*>("rb_partes_iguales")
+               : dialogo->findChild<QRadioButton*>("rb_por_productos"))
+        ->setChecked(true);
+    for (std::size_t i = 0; i < c.parte_de_linea.size(); ++i)
+        dialogo->findChild<QSpinBox*>(QString("parte_linea_%1").arg(i))->setValue(c.parte_de_linea[i]);
+    if (c.accion == Accion::CancelarDivision) {
+        QTest::mouseClick(dialogo->findChild<QPushButton*>("btn_cancelar_division"), Qt::LeftButton);
+        return;
+    }
+    QTest::mouseClick(dialogo->findChild<QPushButton*>("btn_guardar_division"), Qt::LeftButton);
+    for (std::size_t i = 0; i < c.orden_de_pago.size(); ++i) {
+        // The table stays occupied until its last part is paid.
+        EXPECT_EQ(sql("SELECT estado FROM mesas WHERE numero = ?", {c.origen}), Filas{{std::string("ocupada")}});
+        pagar_parte(dialogo, c.orden_de_pago[i]);
+        // A part paid by its lines is sold and no longer stored.
+        if (!c.iguales) EXPECT_EQ(invariante().lineas, antes_->lineas) << "tras la parte " << c.orden_de_pago[i];
+    }
+    if (!c.orden_de_pago.empty()) {
+        EXPECT_EQ(visible<DialogoDividir>("dialogo_dividir"), nullptr) << "closes once paid";
+    }
+    if (visible<DialogoDividir>("dialogo_dividir")) dialogo->close();
+}
+
+TEST_P(DividirMesas, ElInvarianteSeCumpleAntesYDespues)
+{
+    const Caso& c = GetParam();
+    if (c.accion == Accion::Dividir || c.accion == Accion::CancelarDivision) {
+        dividir(c);
+    } else {
+        del_menu(c.origen, c.accion == Accion::Unir ? "🔗 Unir con otra mesa" : "↔️ Mover a otra mesa");
+        auto* selector = visible<ElegirMesa>("elegir_mesa");
+        ASSERT_NE(selector, nullptr);
+        if (c.tomada_antes) {
+            sql("UPDATE mesas SET estado = 'ocupada' WHERE numero = ?", {c.destino});
+            guardar_linea(c.destino, "Vino", 100.0);
+        }
+        antes_ = invariante();
+        if (c.conservar_del_destino) dialogos.respuestas.push_back(*c.conservar_del_destino);
+        if (c.accion == Accion::CancelarEleccion)
+            QTest::mouseClick(selector->findChild<QPushButton*>("btn_cancelar_eleccion"), Qt::LeftButton);
+        else
+            elegir_con_teclado(selector, c.destino);
+        EXPECT_EQ(visible<ElegirMesa>("elegir_mesa"), nullptr);
+    }
+    ASSERT_TRUE(antes_);
+
+    const Invariante despues = invariante();
+    EXPECT_EQ(despues.lineas, antes_->lineas);
+    long long cobrado = 0;
+    for (double p : c.pagos) cobrado += std::llround(p * 100);
+    EXPECT_EQ(despues.pagos_centavos, antes_->pagos_centavos + cobrado);
+    EXPECT_TRUE(despues.mal_ocupadas.empty()) << despues.mal_ocupadas.front();
+
+    EXPECT_EQ(mesas_y_lineas(c, false), c.mesas);
+    EXPECT_EQ(mesas_y_lineas(c, true), c.lineas);
+    Filas pagos;
+    for (double p : c.pagos) pagos.push_back({p});
+    EXPECT_EQ(sql("SELECT monto FROM pagos ORDER BY id"), pagos);
+    if (!c.error.isEmpty()) {
+        ASSERT_FALSE(dialogos.cajas.empty());
+        EXPECT_EQ(dialogos.ultima().texto, c.error);
+    }
+    // Nothing of a split is left once it is paid, cancelled or refused.
+    EXPECT_EQ(sql("SELECT COUNT(*) FROM partes_cuenta"), Filas{{0LL}});
+    EXPECT_EQ(sql("SELECT COUNT(*) FROM divisiones_cuenta"), Filas{{0LL}});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Casos, DividirMesas,
+    ::testing::Values(
+        Caso{.nombre = "MoverALibre",
+             .accion = Accion::Mover,
+             .origen = "1",
+             .destino = "2",
+             .mesas = {"1|libre|0|", "2|ocupada|0|Ventana"},
+             .lineas = {"1|2|Café|2", "2|2|Coca|5", "3|2|Flan|3"}},
+        Caso{.nombre = "MoverAUnaMesaQueOtraTerminalOcupo",
+             .accion = Accion::Mover,
+             .origen = "1",
+             .destino = "2",
+             .tomada_antes = true,
+             .mesas = {"1|ocupada|0|Ventana", "2|ocupada|0|"},
+             .lineas = {"1|1|Café|2", "2|1|Coca|5", "3|1|Flan|3", "11|2|Vino|100"},
+             .error = "No se pudo mover la Mesa 1:\nLa mesa 2 ya no está libre: la ocupó otra terminal. "
+                      "Elija otra mesa."},
+        Caso{.nombre = "UnirConLineasIguales",
+             .accion = Accion::Unir,
+             .origen = "4",
+             .destino = "1",
+             .mesas = {"4|libre|0|", "1|ocupada|0|1: Ventana"},
+             .lineas = {"1|1|Café|2", "2|1|Coca|5", "3|1|Flan|3", "5|1|Café|2"}},
+        Caso{.nombre = "UnirElMismoProductoADosPreciosConElDescuentoDelDestino",
+             .accion = Accion::Unir,
+             .origen = "1",
+             .destino = "3",
+             .conservar_del_destino = true,
+             .mesas = {"1|libre|0|", "3|ocupada|10|3: Sin hielo\n1: Ventana"},
+             .lineas = {"1|3|Café|2", "2|3|Coca|5", "3|3|Flan|3", "4|3|Coca|4"}},
+        Caso{.nombre = "UnirConElDescuentoDelOrigen",
+             .accion = Accion::Unir,
+             .origen = "3",
+             .destino = "1",
+             .conservar_del_destino = false,
+             .mesas = {"3|libre|0|", "1|ocupada|10|1: Ventana\n3: Sin hielo"},
+             .lineas = {"1|1|Café|2", "2|1|Coca|5", "3|1|Flan|3", "4|1|Coca|4"}},
+        Caso{.nombre = "DividirEnTresPorProductosYPagar2_3_1",
+             .accion = Accion::Dividir,
+             .origen = "1",
+             .partes = 3,
+             .parte_de_linea = {1, 2, 3},
+             .orden_de_pago = {2, 3, 1},
+             .mesas = {"1|libre|0|"},
+             .pagos = {5.0, 3.0, 2.0}},
+        Caso{.nombre = "DividirConDiezPorCiento",
+             .accion = Accion::Dividir,
+             .origen = "5",
+             .partes = 2,
+             .parte_de_linea = {1, 2, 1},
+             .orden_de_pago = {2, 1},
+             .mesas = {"5|libre|0|"},
+             .pagos = {4.5, 4.5}},
+        Caso{.nombre = "CienEnTresPartesIguales",
+             .accion = Accion::Dividir,
+             .origen = "6",
+             .partes = 3,
+             .iguales = true,
+             .orden_de_pago = {3, 1, 2},
+             .mesas = {"6|libre|0|"},
+             .pagos = {33.33, 33.34, 33.33}},
+        Caso{.nombre = "DosCentavosEnCuatroPartesIgualesSeRechaza",
+             .accion = Accion::Dividir,
+             .origen = "7",
+             .partes = 4,
+             .iguales = true,
+             .mesas = {"7|ocupada|0|"},
+             .lineas = {"10|7|Chicle|0.02"},
+             .error = "No se puede dividir $0.02 en 4 partes iguales: alguna parte quedaría en $0.00 o menos."},
+        Caso{.nombre = "CancelarLaDivisionNoCambiaNada",
+             .accion = Accion::CancelarDivision,
+             .origen = "1",
+             .partes = 3,
+             .parte_de_linea = {1, 2, 3},
+             .mesas = {"1|ocupada|0|Ventana"},
+             .lineas = {"1|1|Café|2", "2|1|Coca|5", "3|1|Flan|3"}},
+        Caso{.nombre = "CancelarLaEleccionNoCambiaNada",
+             .accion = Accion::CancelarEleccion,
+             .origen = "1",
+             .mesas = {"1|ocupada|0|Ventana"},
+             .lineas = {"1|1|Café|2", "2|1|Coca|5", "3|1|Flan|3"}}),
+    [](const auto& info) { return std::string(info.param.nombre); });
+
+}  // namespace
