@@ -92,6 +92,12 @@ DetalleVenta detallar_venta(const Venta& venta)
         d.precios_centavos.push_back(a_centavos(linea.price));
         d.subtotal_centavos = sumar_centavos(d.subtotal_centavos, d.precios_centavos.back());
     }
+    if (venta.cuotas > 1) {
+        // The subtotal shared as the total is: the first (subtotal mod
+        // cuotas) shares one cent more.
+        const long long resto = d.subtotal_centavos % venta.cuotas;
+        d.subtotal_centavos = d.subtotal_centavos / venta.cuotas + (venta.cuota - 1 < resto ? 1 : 0);
+    }
     d.total_centavos = a_centavos(como_se_muestra(venta.monto));
     d.importes_centavos = repartir_total(d.precios_centavos, d.total_centavos);
     return d;

@@ -95,5 +95,9 @@ Venta venta_de_parte(const CuentaMesa& cuenta, int parte, const std::string& met
     // the products are sold once, with the share that empties the table.
     venta.monto = static_cast<double>(p.total_centavos) / 100.0;
     if (p.iguales && !es_ultima_parte(cuenta, parte)) venta.productos.clear();
+    if (p.iguales) {
+        venta.cuota = parte;
+        venta.cuotas = p.partes;
+    }
     return venta;
 }

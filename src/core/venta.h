@@ -24,6 +24,11 @@ struct Venta {
     std::string cliente;
     int descuento = 0;
     std::vector<LineaPedido> lineas;
+    // An equal share of a table's bill: share `cuota` of `cuotas`, whose
+    // ticket lists every line but holds only its share of the subtotal.
+    // Both 0 for a whole sale.
+    int cuota = 0;
+    int cuotas = 0;
 };
 
 // The subtotal is summed in line order, locked lines included; the amount

@@ -50,13 +50,18 @@ inline constexpr const char* INSERTAR_LINEA =
 inline constexpr const char* RESUMEN =
     "SELECT count(*), COALESCE(sum(subtotal_centavos), 0), COALESCE(sum(total_centavos), 0) "
     "FROM ventas WHERE fecha >= ? AND fecha < ?";
+// A line sold in N equal shares is on each share's ticket and counts 1/N
+// there, so the quantity is the lines sold, once each.
 inline constexpr const char* POR_PRODUCTO =
-    "SELECT l.producto, count(*), sum(l.importe_centavos) FROM ventas v "
-    "JOIN ventas_lineas l ON l.numero = v.numero WHERE v.fecha >= ? AND v.fecha < ? "
+    "SELECT l.producto, CAST(round(sum(CASE WHEN vp.iguales = 1 THEN 1.0 / vp.partes ELSE 1 END)) AS INTEGER), "
+    "sum(l.importe_centavos) FROM ventas v JOIN ventas_lineas l ON l.numero = v.numero "
+    "LEFT JOIN ventas_partes vp ON vp.numero = v.numero WHERE v.fecha >= ? AND v.fecha < ? "
     "GROUP BY l.producto ORDER BY 3 DESC, 1";
 inline constexpr const char* POR_CATEGORIA =
-    "SELECT COALESCE(l.categoria, ''), count(*), sum(l.importe_centavos) FROM ventas v "
-    "JOIN ventas_lineas l ON l.numero = v.numero WHERE v.fecha >= ? AND v.fecha < ? "
+    "SELECT COALESCE(l.categoria, ''), "
+    "CAST(round(sum(CASE WHEN vp.iguales = 1 THEN 1.0 / vp.partes ELSE 1 END)) AS INTEGER), "
+    "sum(l.importe_centavos) FROM ventas v JOIN ventas_lineas l ON l.numero = v.numero "
+    "LEFT JOIN ventas_partes vp ON vp.numero = v.numero WHERE v.fecha >= ? AND v.fecha < ? "
     "GROUP BY COALESCE(l.categoria, '') ORDER BY 3 DESC, 1";
 inline constexpr const char* POR_HORA =
     "SELECT substr(fecha, 12, 2), count(*), sum(total_centavos) FROM ventas "

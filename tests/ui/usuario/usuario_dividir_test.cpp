@@ -15,6 +15,8 @@
 #include <QTest>
 
 #include "soporte/venta.h"
+#include "store/cierre_datos.h"
+#include "store/reporte_ventas_datos.h"
 #include "ui/lienzo_mesas.h"
 #include "ui/usuario/dialogo_dividir.h"
 #include "ui/usuario/elegir_mesa.h"
@@ -191,7 +193,9 @@ void DividirMesas::dividir(const Caso& c)
         EXPECT_EQ(sql("SELECT estado FROM mesas WHERE numero = ?", {c.origen}), Filas{{std::string("ocupada")}});
         pagar_parte(dialogo, c.orden_de_pago[i]);
         // A part paid by its lines is sold and no longer stored.
-        if (!c.iguales) EXPECT_EQ(invariante().lineas, antes_->lineas) << "tras la parte " << c.orden_de_pago[i];
+        if (!c.iguales) {
+            EXPECT_EQ(invariante().lineas, antes_->lineas) << "tras la parte " << c.orden_de_pago[i];
+        }
     }
     if (!c.orden_de_pago.empty()) {
         EXPECT_EQ(visible<DialogoDividir>("dialogo_dividir"), nullptr) << "closes once paid";
@@ -237,6 +241,14 @@ TEST_P(DividirMesas, ElInvarianteSeCumpleAntesYDespues)
     if (!c.error.isEmpty()) {
         ASSERT_FALSE(dialogos.cajas.empty());
         EXPECT_EQ(dialogos.ultima().texto, c.error);
+    }
+    if (c.iguales && c.error.isEmpty()) {
+        // However the bill was paid, the report sells each line once and
+        // shows no discount the table did not give.
+        const ReporteVentas r = leer_reporte_ventas(*conectar(rutas), {"2000-01-01", "2100-12-31"});
+        ASSERT_EQ(r.por_producto.size(), 1u);
+        EXPECT_EQ(r.por_producto[0].cantidad, 1);
+        EXPECT_EQ(r.descuentos_centavos(), 0);
     }
     // Nothing of a split is left once it is paid, cancelled or refused.
     EXPECT_EQ(sql("SELECT COUNT(*) FROM partes_cuenta"), Filas{{0LL}});
