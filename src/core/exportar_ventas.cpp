@@ -113,7 +113,7 @@ void ArchivoAtomico::terminar()
 
 std::string carpeta_reportes(const Rutas& rutas)
 {
-    const std::string carpeta = ruta_archivo(rutas.BASE_DIR, "reportes");
+    std::string carpeta = ruta_archivo(rutas.BASE_DIR, "reportes");
     crear_carpeta(carpeta);
     return carpeta;
 }
@@ -125,7 +125,7 @@ std::string nombre_exportacion(const std::string& prefijo, const Periodo& p, con
 
 std::string exportar_pdf_ventas(const std::string& carpeta, const Periodo& p, const ReporteVentas& r)
 {
-    const std::string ruta = ruta_archivo(carpeta, nombre_exportacion("ventas", p, "pdf"));
+    std::string ruta = ruta_archivo(carpeta, nombre_exportacion("ventas", p, "pdf"));
     const std::string temporal = ruta + ".tmp";
     try {
         guardar_diseno(disenar_reporte_ventas(p, r), temporal);

@@ -78,6 +78,7 @@ std::string entre_comillas(const std::string& s)
 std::vector<std::string> trigramas_de(const std::vector<std::string>& tramo)
 {
     std::vector<std::size_t> inicios;
+    inicios.reserve(tramo.size() / LARGO_TRIGRAMA + 1);
     for (std::size_t i = 0; i + LARGO_TRIGRAMA <= tramo.size(); i += LARGO_TRIGRAMA) inicios.push_back(i);
     if (inicios.back() + LARGO_TRIGRAMA < tramo.size()) inicios.push_back(tramo.size() - LARGO_TRIGRAMA);
     std::vector<std::string> salida;

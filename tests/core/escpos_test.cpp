@@ -60,8 +60,8 @@ TEST(Escpos, TextoSeParteEnPalabrasAlAnchoDelTamano)
     d.tamano(TamanoImpresora::doble_ancho).texto("Mesa del fondo junto a la ventana");
     d.tamano(TamanoImpresora::doble).texto("Supercalifragilisticoespialidoso");
     const std::vector<std::string> esperado = {
-        "Sin az\xA3"
-        "car, por favor.",
+        ("Sin az\xA3"
+         "car, por favor."),
         "La torta de cumplea\xA4os sale al",
         "final con una vela",
         "Mesa del fondo",

@@ -18,7 +18,8 @@ using namespace std::string_literals;
 std::string utf8_de_iconv(const char* tabla, unsigned char byte)
 {
     const iconv_t cd = iconv_open("UTF-8", tabla);
-    if (cd == reinterpret_cast<iconv_t>(-1)) {
+    // iconv's documented failure value is the pointer (iconv_t)-1.
+    if (cd == reinterpret_cast<iconv_t>(-1)) {  // NOLINT(performance-no-int-to-ptr)
         ADD_FAILURE() << "iconv no conoce " << tabla;
         return {};
     }

@@ -34,9 +34,9 @@ protected:
         sql("INSERT INTO mesas (numero, estado) VALUES ('1', 'ocupada'), ('2', 'ocupada')");
     }
 
-    Resultado vender(const std::string& momento, std::vector<LineaPedido> lineas, int descuento = 0,
+    Resultado vender(const std::string& momento, const std::vector<LineaPedido>& lineas, int descuento = 0,
                      const std::string& metodo = "Efectivo", const std::string& cuenta = "ana",
-                     std::optional<std::string> mesa = std::nullopt)
+                     const std::optional<std::string>& mesa = std::nullopt)
     {
         reloj.fijar(momento);
         Venta v = armar_venta(lineas, descuento, metodo, reloj.ahora(), mesa);

@@ -96,7 +96,7 @@ TEST_F(Restaurar, ConSiLaCopiaVuelveYLaDanadaQuedaAparte)
     ASSERT_TRUE(en_la_pregunta.count("sistema.db"));
     for (const auto& [n, bytes] : en_la_pregunta)
         if (n.starts_with("sistema.db")) {
-            EXPECT_EQ(contenido(apartada + "/" + n), bytes) << n;
+            EXPECT_EQ(contenido((fs::path(apartada) / n).string()), bytes) << n;
         }
     for (const char* c : COMPANEROS) EXPECT_FALSE(fs::exists(rutas.DB_PATH + c)) << c;
     EXPECT_EQ(leer(rutas.DB_PATH, "PRAGMA integrity_check"), Filas{{std::string("ok")}});

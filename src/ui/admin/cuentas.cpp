@@ -119,7 +119,7 @@ public:
     }
 
 private:
-    void mostrar(Filas filas)
+    void mostrar(const Filas& filas)
     {
         lista_->clear();
         cuentas_.clear();

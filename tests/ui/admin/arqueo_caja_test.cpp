@@ -371,7 +371,7 @@ TEST_F(ArqueoCaja, DiscoLlenoNoDejaDocumentoAMedias)
         std::signal(SIGXFSZ, SIG_IGN);
         rlimit tope{};
         ::getrlimit(RLIMIT_FSIZE, &tope);
-        tope.rlim_cur = 64 * 1024;
+        tope.rlim_cur = rlim_t{64} * 1024;
         ::setrlimit(RLIMIT_FSIZE, &tope);
         try {
             registrar_arqueo(rutas, reloj, 100, nota);

@@ -532,7 +532,7 @@ TEST_F(Respaldos, ProcesoMuertoDuranteLaCopiaNoDejaUnRespaldoAMedias)
     for (int espera_ms : {0, 1, 3, 8, 15, 30, 60}) {
         // What the last one left would pass for this one's start.
         for (const std::string& donde : {rutas.DB_DIR, carpeta()})
-            for (const std::string& n : incompletas(donde)) fs::remove(donde + "/" + n);
+            for (const std::string& n : incompletas(donde)) fs::remove(fs::path(donde) / n);
         const int pid = lanzar([this] { respaldar(rutas, reloj); });
         int estado = 0;
         bool termino = false;

@@ -24,7 +24,8 @@ namespace {
 
 class VentasPeriodo : public VentanaAdmin {
 protected:
-    void vender(const std::string& momento, std::vector<LineaPedido> lineas, int descuento, const std::string& cuenta)
+    void vender(const std::string& momento, const std::vector<LineaPedido>& lineas, int descuento,
+                const std::string& cuenta)
     {
         reloj.fijar(momento);
         Venta v = armar_venta(lineas, descuento, "Efectivo", reloj.ahora(), std::nullopt);

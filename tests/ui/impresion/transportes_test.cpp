@@ -33,7 +33,9 @@ std::string bytes_de_prueba()
 {
     TicketImpresion t;
     t.encabezado = {"Café Aroma"};
-    t.lineas = {{"Té\x1bp\x00\x19\xfa verde", 180}, {"Medialunas (3)", 370}};
+    // A name with printer commands in it, a NUL among them.
+    using namespace std::string_literals;
+    t.lineas = {{"Té\x1bp\x00\x19\xfa verde"s, 180}, {"Medialunas (3)", 370}};
     t.subtotal = t.total = 550;
     t.metodo = "Efectivo";
     return codificar_ticket(t, PerfilImpresora{}) + std::string(3000, 'x');
@@ -80,7 +82,7 @@ TEST(Transportes, CadaDestinoRecibeLosBytesOExplicaPorQueNo)
     auto tcp = [](const QTemporaryDir&, QTcpServer& s) {
         return DestinoImpresora{T::tcp, "127.0.0.1", s.serverPort(), {}};
     };
-    auto en_carpeta = [](const char* nombre, std::function<void(const std::string&)> crear) {
+    auto en_carpeta = [](const char* nombre, const std::function<void(const std::string&)>& crear) {
         return [nombre, crear](const QTemporaryDir& dir, QTcpServer&) {
             const std::string ruta = dir.filePath(nombre).toStdString();
             crear(ruta);
