@@ -55,7 +55,9 @@ std::string unir_observaciones(const std::string& mesa_destino, const std::strin
     for (const auto& [mesa, observacion] : {std::pair{mesa_destino, destino}, std::pair{mesa_origen, origen}}) {
         if (observacion.empty()) continue;
         if (!unida.empty()) unida += '\n';
-        unida += mesa + ": " + observacion;
+        unida += mesa;
+        unida += ": ";
+        unida += observacion;
     }
     return unida;
 }

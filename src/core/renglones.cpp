@@ -72,7 +72,9 @@ std::vector<std::string> partir_en_renglones(const std::string& texto, Letra let
     auto cabe = [&](const std::string& s) { return ancho_texto(s, letra, tamano) <= ancho; };
     for (const std::string& palabra : palabras(sin_controles(texto))) {
         std::string& ultimo = renglones.back();
-        const std::string junto = ultimo.empty() ? palabra : ultimo + ' ' + palabra;
+        std::string junto = ultimo;
+        if (!junto.empty()) junto += ' ';
+        junto += palabra;
         if (cabe(junto)) {
             ultimo = junto;
             continue;

@@ -82,7 +82,8 @@ std::vector<std::string> trigramas_de(const std::vector<std::string>& tramo)
     for (std::size_t i = 0; i + LARGO_TRIGRAMA <= tramo.size(); i += LARGO_TRIGRAMA) inicios.push_back(i);
     if (inicios.back() + LARGO_TRIGRAMA < tramo.size()) inicios.push_back(tramo.size() - LARGO_TRIGRAMA);
     std::vector<std::string> salida;
-    for (std::size_t i : inicios) salida.push_back(tramo[i] + tramo[i + 1] + tramo[i + 2]);
+    salida.reserve(inicios.size());
+    for (std::size_t i : inicios) salida.emplace_back(tramo[i]).append(tramo[i + 1]).append(tramo[i + 2]);
     return salida;
 }
 
@@ -159,6 +160,7 @@ TrigramasRaros trigramas_raros(Conexion& c, const std::string& texto)
     if (todos.empty()) return {};
     // Compiled once for all the trigrams of the text.
     Sentencia s(c.crudo(), SQL_ALCANCE_TRIGRAMA);
+    por_alcance.reserve(todos.size());
     for (const std::string& t : todos) por_alcance.emplace_back(alcance(s, t), t);
     std::stable_sort(por_alcance.begin(), por_alcance.end(),
                      [](const auto& a, const auto& b) { return a.first > b.first; });

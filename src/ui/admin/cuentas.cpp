@@ -86,7 +86,7 @@ QVBoxLayout* formulario(QWidget* ventana)
 // Lives as long as its pop-up, of which it is a child.
 class Cuentas : public QObject {
 public:
-    Cuentas(ManejosCuentas manejos, std::string ingresada, VentanaEmergente* popup, Filas filas)
+    Cuentas(ManejosCuentas manejos, std::string ingresada, VentanaEmergente* popup, const Filas& filas)
         : QObject(popup),
           ventana_(std::move(manejos)),
           dialogos_(ventana_.dialogos),
@@ -115,7 +115,7 @@ public:
         connect(cambiar, &QPushButton::clicked, this, [this] { atender(popup_, [this] { cambiar_contrasena(); }); });
         connect(nueva, &QPushButton::clicked, this, [this] { atender(popup_, [this] { nueva_cuenta(); }); });
         connect(eliminar, &QPushButton::clicked, this, [this] { atender(popup_, [this] { eliminar_cuenta(); }); });
-        mostrar(std::move(filas));
+        mostrar(filas);
     }
 
 private:
@@ -319,7 +319,7 @@ private:
 
 void abrir_cuentas(const ManejosCuentas& manejos, const std::string& ingresada)
 {
-    Filas filas = manejos.consultar(sql_cuentas::LEER_CUENTAS, {}).filas;
+    const Filas filas = manejos.consultar(sql_cuentas::LEER_CUENTAS, {}).filas;
     VentanaEmergente* popup = abrir_emergente(manejos.ventana, "Cuentas", 440, 380);
-    new Cuentas(manejos, ingresada, popup, std::move(filas));
+    new Cuentas(manejos, ingresada, popup, filas);
 }

@@ -131,7 +131,8 @@ QStringList DialogosCatalogo::elecciones_categoria()
 void DialogosCatalogo::modificar_nombre(const std::optional<ProductoSeleccionado>& seleccion)
 {
     if (!hay_seleccion(seleccion)) return;
-    const ProductoSeleccionado actual = *seleccion;
+    // A copy: the list behind the pop-up may select another product meanwhile.
+    const ProductoSeleccionado actual = *seleccion;  // NOLINT(performance-unnecessary-copy-initialization)
     VentanaEmergente* ventana = manejos_.crear_popup("Modificar Nombre", 350, 220);
     Armado armado(ventana);
     QLabel* rotulo = armado.etiqueta("Nuevo nombre para:\n" + qtexto(actual.nombre), 10, 10);
@@ -156,7 +157,8 @@ void DialogosCatalogo::modificar_nombre(const std::optional<ProductoSeleccionado
 void DialogosCatalogo::modificar_precio(const std::optional<ProductoSeleccionado>& seleccion)
 {
     if (!hay_seleccion(seleccion)) return;
-    const ProductoSeleccionado actual = *seleccion;
+    // A copy: the list behind the pop-up may select another product meanwhile.
+    const ProductoSeleccionado actual = *seleccion;  // NOLINT(performance-unnecessary-copy-initialization)
     VentanaEmergente* ventana = manejos_.crear_popup("Modificar Precio", 350, 220);
     Armado armado(ventana);
     QLabel* rotulo = armado.etiqueta("Nuevo precio para " + qtexto(actual.nombre) + ":", 10, 10);
