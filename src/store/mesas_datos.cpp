@@ -1,5 +1,6 @@
 #include "store/mesas_datos.h"
 
+#include "store/sql_comandas.h"
 #include "store/sql_mesas.h"
 
 namespace {
@@ -33,7 +34,9 @@ Resultado ocupar_mesa(const std::string& db_path, const PedidoActual& pedido)
     std::vector<Paso> pasos{
         {sql_mesas::ESTADO_MESA,
          {std::string("ocupada"), static_cast<long long>(pedido.descuento), pedido.observation, nombre}}};
-    for (const LineaPedido& linea : pedido.sin_guardar())
+    const std::vector<LineaPedido> nuevas = pedido.sin_guardar();
+    for (const LineaPedido& linea : nuevas)
         pasos.push_back({sql_mesas::GUARDAR_LINEA, {nombre, linea.name, linea.price}});
+    pasos.push_back({sql_comandas::LINEAS_RECIEN_GUARDADAS, {nombre, static_cast<long long>(nuevas.size())}});
     return en_transaccion(db_path, pasos, mesa_en_plano(nombre));
 }

@@ -1,6 +1,7 @@
 #include "store/venta_datos.h"
 
 #include "store/detalle_venta_datos.h"
+#include "store/sql_comandas.h"
 #include "store/sql_mesas.h"
 #include "store/sql_ventas.h"
 
@@ -32,6 +33,7 @@ std::vector<Paso> pasos_de_venta(const Venta& venta)
     agregar_pasos_detalle(pasos, venta);
     if (venta.mesa) {
         pasos.push_back({sql_mesas::BORRAR_LINEAS_MESA, {*venta.mesa}});
+        pasos.push_back({sql_comandas::LIMPIAR_ENVIADAS, {}});
         pasos.push_back({sql_mesas::ESTADO_MESA, {std::string("libre"), 0LL, std::string(), *venta.mesa}});
     }
     return pasos;

@@ -110,6 +110,10 @@ void MapaMesas::abrir_menu_mesa(const QPoint& global_pos, const QString& numero,
     anadir_entrada("➕ Ver / Agregar Pedido", acciones.ver_agregar, numero);
     anadir_entrada("🧾 Emitir Precuenta", acciones.emitir_precuenta, numero);
     anadir_entrada("📄 Finalizar y Cobrar", acciones.finalizar, numero);
+    if (acciones.enviar_pendientes && acciones.hay_pendientes && acciones.hay_pendientes(numero))
+        anadir_entrada("📨 Enviar pendientes", acciones.enviar_pendientes, numero);
+    if (acciones.anular_linea) anadir_entrada("✖ Anular línea", acciones.anular_linea, numero);
+    if (acciones.reimprimir_comanda) anadir_entrada("🔁 Reimprimir comanda", acciones.reimprimir_comanda, numero);
     mesa_menu_->popup(global_pos);
 }
 

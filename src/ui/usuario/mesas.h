@@ -8,12 +8,14 @@
 // entry in acciones_menu().
 
 #include <functional>
+#include <optional>
 #include <string>
 
 #include <QPointer>
 #include <QString>
 
 #include "core/pedido_actual.h"
+#include "store/comandas_datos.h"
 #include "store/store.h"
 #include "ui/entorno.h"
 #include "ui/usuario/mapa_mesas.h"
@@ -31,14 +33,17 @@ struct PantallaMesas {
     // The screen's own "Emitir Ticket (Precuenta)" and "Finalizar Pedido".
     std::function<void()> emitir_precuenta;
     std::function<void()> finalizar;
+    // "{n} sin enviar" beside the lines; hidden at 0. May be empty.
+    std::function<void(long long n)> mostrar_sin_enviar;
 };
 
 class MesasPedido {
 public:
     // `ventana` owns the map and every box; `consultar` is its query routine
-    // over the database at `db_path`.
+    // over the database at `db_path`. `cuenta` is the signed-in account,
+    // which comandas and voids name.
     MesasPedido(Entorno& entorno, QWidget* ventana, Consulta consultar, std::string db_path, PedidoActual& pedido,
-                PantallaMesas pantalla);
+                PantallaMesas pantalla, std::string cuenta = {});
 
     void ver_mapa();
     void abrir_menu_mesa(const QPoint& event_pos, const QString& numero, const QString& estado);
@@ -54,6 +59,18 @@ public:
     // current table, or starts a stay for a client without a table.
     void ocupar_mesa(const QString& texto_cliente);
 
+    // Comandas (ui/usuario/mesas_comandas.cpp). Each closes the map first.
+    // "📨 Enviar pendientes": the table's unsent lines to their printers.
+    void enviar_pendientes(const QString& numero);
+    // "✖ Anular línea": the line and reason chosen, confirmed, and for a
+    // sent line an administrator's password unless the account is one.
+    void anular_linea(const QString& numero);
+    // "🔁 Reimprimir comanda".
+    void reimprimir_comanda(const QString& numero);
+    // The table's lines with a destination that no comanda carried yet; 0
+    // when they cannot be read.
+    long long sin_enviar(const QString& numero);
+
     // The map last opened; its menu entries close it.
     QPointer<MapaMesas>& mapa_abierto() { return mapa_abierto_; }
 
@@ -61,6 +78,13 @@ private:
     MapaMesas::AccionesMenu acciones_menu();
     // Runs a menu entry's work; a failure gets its box over the order screen.
     void proteger(const std::function<void()>& trabajo);
+    OrigenComanda origen_comanda(const std::string& mesa) const;
+    // After a table's lines changed: the count beside the lines, and the
+    // order reloaded when the table is the one on screen.
+    void refrescar_si_actual(const QString& numero);
+    // True for an administrator's account, or once a password of one was
+    // given; `autoriza` then names who authorised, if not the account.
+    bool autorizar_anulacion(std::optional<std::string>& autoriza);
 
     Entorno& entorno_;
     QWidget* ventana_;
@@ -69,4 +93,5 @@ private:
     PedidoActual& pedido_;
     PantallaMesas pantalla_;
     QPointer<MapaMesas> mapa_abierto_;
+    const std::string cuenta_;
 };
