@@ -138,7 +138,7 @@ TEST_F(VentasPeriodo, ConImpresoraLaCopiaSaleConSuNumeroYSuHoraSinAbrirElCajon)
 
     const Impresion copia = decodificar_escpos(recibir(impresora));
     EXPECT_NE(copia.linea("COPIA"), nullptr);
-    EXPECT_NE(copia.linea("Ticket N\xA7 2"), nullptr);  // º in CP850
+    EXPECT_NE(copia.linea("Ticket N\xA7 2"), nullptr);           // º in CP850
     EXPECT_NE(copia.linea("Fecha: 14/03/2026 11:45"), nullptr);  // the sale's time, not the reprint's
     EXPECT_EQ(copia.cuantos(TipoEvento::cajon), 0u);
 }
@@ -166,6 +166,28 @@ TEST_F(VentasPeriodo, RechazaUnPeriodoAlRevesYDiceSiNoPuedeExportar)
     EXPECT_TRUE(
         dialogos.ultima().texto.startsWith("No se pudo exportar para el contador:\nNo se pudo crear la carpeta"))
         << dialogos.ultima().texto.toStdString();
+}
+
+TEST_F(VentasPeriodo, CuentaLasAnulacionesDelPeriodoPorMotivo)
+{
+    const char* insertar =
+        "INSERT INTO anulaciones (fecha, hora, mesa, producto, precio_centavos, motivo, cuenta) "
+        "VALUES (?, '10:00:00', '5', 'Café', ?, ?, 'ana')";
+    sql(insertar, {std::string("2026-03-14"), 250LL, std::string("Demora")});
+    sql(insertar, {std::string("2026-03-14"), 500LL, std::string("Demora")});
+    sql(insertar, {std::string("2026-03-14"), 110LL, std::string("Error de carga")});
+    sql(insertar, {std::string("2026-03-13"), 999LL, std::string("Demora")});  // the day before
+    VentanaVentas* v = abrir_ventas();
+    ASSERT_NE(v, nullptr);
+
+    EXPECT_TRUE(v->findChild<QLabel*>("resumen")->text().contains("Anulaciones: 3 ($8.60)"))
+        << v->findChild<QLabel*>("resumen")->text().toStdString();
+    auto* tabla = v->findChild<QTableWidget*>("tabla_anulaciones");
+    ASSERT_NE(tabla, nullptr);
+    ASSERT_EQ(tabla->rowCount(), 2);
+    EXPECT_EQ(QStringList({tabla->item(0, 0)->text(), tabla->item(0, 1)->text(), tabla->item(0, 2)->text()}),
+              QStringList({"Demora", "2", "$7.50"}));
+    EXPECT_EQ(tabla->item(1, 0)->text(), "Error de carga");
 }
 
 }  // namespace
