@@ -51,15 +51,17 @@ EnviarComanda enviador_de_comandas(Entorno& entorno, const AjustesImpresora& aju
     };
 }
 
-void enviar_comandas_mesa(Entorno& entorno, QWidget* padre, const std::string& db_path, const OrigenComanda& origen,
+bool enviar_comandas_mesa(Entorno& entorno, QWidget* padre, const std::string& db_path, const OrigenComanda& origen,
                           long long desde_id)
 {
     const std::optional<AjustesImpresora> ajustes = ajustes_de_comandas(entorno, padre);
-    if (!ajustes || !ajustes->comandas_activas()) return;
+    if (!ajustes) return true;
+    if (!ajustes->comandas_activas()) return false;
     sin_excepciones(entorno, padre, [&] {
         avisar_fallos(entorno, padre,
                       enviar_pendientes_mesa(db_path, origen, desde_id, enviador_de_comandas(entorno, *ajustes)));
     });
+    return true;
 }
 
 void enviar_comandas_venta(Entorno& entorno, QWidget* padre, const std::string& db_path, const OrigenComanda& origen,

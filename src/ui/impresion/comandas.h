@@ -22,8 +22,8 @@ std::optional<AjustesImpresora> ajustes_de_comandas(Entorno& entorno, QWidget* p
 EnviarComanda enviador_de_comandas(Entorno& entorno, const AjustesImpresora& ajustes);
 
 // The table's unsent lines from `desde_id` on. Nothing when this terminal
-// has neither printer.
-void enviar_comandas_mesa(Entorno& entorno, QWidget* padre, const std::string& db_path, const OrigenComanda& origen,
+// has neither printer (false) or its settings cannot be read.
+bool enviar_comandas_mesa(Entorno& entorno, QWidget* padre, const std::string& db_path, const OrigenComanda& origen,
                           long long desde_id = 0);
 
 // A sale's lines that no comanda carried; the same condition.

@@ -30,7 +30,9 @@ void MesasPedido::refrescar_si_actual(const QString& numero)
 void MesasPedido::enviar_pendientes(const QString& numero)
 {
     if (mapa_abierto_) mapa_abierto_->close();
-    enviar_comandas_mesa(entorno_, ventana_, db_path_, origen_comanda(numero.toStdString()));
+    if (!enviar_comandas_mesa(entorno_, ventana_, db_path_, origen_comanda(numero.toStdString())))
+        entorno_.dialogos.advertencia(ventana_, "Atención",
+                                      "Esta terminal no tiene impresora de Cocina ni de Barra (🖨️ Impresoras).");
     refrescar_si_actual(numero);
 }
 

@@ -288,4 +288,21 @@ TEST_F(Comandas, UnaVentaSinMesaEnviaSusLineasTrasRegistrarse)
     EXPECT_EQ(dialogos.ultima().titulo, "Pedido finalizado");
 }
 
+TEST_F(Comandas, CobrarLaMesaBorraLasMarcasDeSusLineasYEnviaLoQueNuncaSeEstaciono)
+{
+    estacionar({"Café"});
+    recibido(barra);
+    ASSERT_EQ(enviadas().size(), 1u);
+    ASSERT_TRUE(ventana->seleccionar_mesa("5", nullptr));
+    ventana->add_to_order("Tostado de jamón", 5.0);  // charged without parking it
+    pagar_con("btn_efectivo");
+    dialogos.respuestas = {true};
+    pulsar("btn_finalizar");
+
+    EXPECT_EQ(sql("SELECT COUNT(*) FROM ventas"), Filas{{1LL}});
+    EXPECT_TRUE(enviadas().empty()) << "no mark outlives its line";
+    EXPECT_EQ(renglones(recibido(cocina)), std::vector<std::string>{cp("1 x Tostado de jamón")});
+    EXPECT_EQ(renglones(recibido(barra)), std::vector<std::string>{"(nada)"}) << "the parked Café went already";
+}
+
 }  // namespace
