@@ -14,6 +14,8 @@
 namespace {
 
 constexpr const char* CLAVE_DESTINO = "impresora_tickets";
+constexpr const char* CLAVE_COCINA = "impresora_cocina";
+constexpr const char* CLAVE_BARRA = "impresora_barra";
 constexpr const char* CLAVE_COLUMNAS = "impresora_columnas";
 constexpr const char* CLAVE_TABLA = "impresora_tabla";
 constexpr const char* CLAVE_CORTE = "impresora_corte";
@@ -63,7 +65,7 @@ std::string clave_de(const std::string& linea)
 
 }  // namespace
 
-DestinoImpresora leer_destino(const std::string& texto)
+DestinoImpresora leer_destino(const std::string& texto, const std::string& clave)
 {
     DestinoImpresora d;
     if (texto.empty()) return d;
@@ -73,7 +75,7 @@ DestinoImpresora leer_destino(const std::string& texto)
         const std::optional<int> puerto =
             dos_puntos == std::string::npos ? std::nullopt : entero_de(std::string_view(resto).substr(dos_puntos + 1));
         if (dos_puntos == 0 || !puerto || *puerto < 1 || *puerto > 65535)
-            throw invalido(CLAVE_DESTINO, texto, "se espera tcp:DIRECCIÓN:PUERTO, por ejemplo tcp:192.168.0.50:9100");
+            throw invalido(clave, texto, "se espera tcp:DIRECCIÓN:PUERTO, por ejemplo tcp:192.168.0.50:9100");
         d.tipo = DestinoImpresora::Tipo::tcp;
         d.anfitrion = resto.substr(0, dos_puntos);
         d.puerto = *puerto;
@@ -86,11 +88,11 @@ DestinoImpresora leer_destino(const std::string& texto)
     for (const auto& [prefijo, tipo] : prefijos) {
         if (!empieza(texto, prefijo)) continue;
         d.ruta = texto.substr(std::string_view(prefijo).size());
-        if (d.ruta.empty()) throw invalido(CLAVE_DESTINO, texto, std::string("falta lo que sigue a ") + prefijo);
+        if (d.ruta.empty()) throw invalido(clave, texto, std::string("falta lo que sigue a ") + prefijo);
         d.tipo = tipo;
         return d;
     }
-    throw invalido(CLAVE_DESTINO, texto, "se espera tcp:, dispositivo: o cola:");
+    throw invalido(clave, texto, "se espera tcp:, dispositivo: o cola:");
 }
 
 std::string texto_destino(const DestinoImpresora& d)
@@ -108,6 +110,8 @@ AjustesImpresora leer_ajustes_impresora(const std::string& ruta)
 {
     AjustesImpresora a;
     a.destino = leer_destino(leer_ajuste(ruta, CLAVE_DESTINO).value_or(""));
+    a.cocina = leer_destino(leer_ajuste(ruta, CLAVE_COCINA).value_or(""), CLAVE_COCINA);
+    a.barra = leer_destino(leer_ajuste(ruta, CLAVE_BARRA).value_or(""), CLAVE_BARRA);
     if (const auto v = leer_ajuste(ruta, CLAVE_COLUMNAS)) {
         const std::optional<int> n = entero_de(*v);
         if (!n || (*n != 32 && *n != 42 && *n != 48)) throw invalido(CLAVE_COLUMNAS, *v, "se espera 32, 42 o 48");
@@ -163,6 +167,8 @@ ParesAjuste pares_de(const AjustesImpresora& a)
     return {
         {CLAVE_NOMBRE, a.nombre_cafe},
         {CLAVE_DESTINO, texto_destino(a.destino)},
+        {CLAVE_COCINA, texto_destino(a.cocina)},
+        {CLAVE_BARRA, texto_destino(a.barra)},
         {CLAVE_COLUMNAS, std::to_string(a.perfil.columnas)},
         {CLAVE_TABLA, a.perfil.tabla == TablaCodigos::cp858 ? "858" : "850"},
         {CLAVE_CORTE, corte},

@@ -21,6 +21,10 @@ struct DestinoImpresora {
 
 struct AjustesImpresora {
     DestinoImpresora destino;
+    // The kitchen's and the bar's printers, for comandas; they print with
+    // the same paper settings as the receipt printer, never open a drawer.
+    DestinoImpresora cocina;
+    DestinoImpresora barra;
     PerfilImpresora perfil;
     // With a receipt printer the PDF of a ticket is only archived; "si"
     // still opens it in the viewer as before.
@@ -29,11 +33,14 @@ struct AjustesImpresora {
 
     // Whether a written ticket or pre-bill is opened in the viewer.
     bool abrir_en_visor() const { return !destino.configurado() || abrir_documentos; }
+    // Whether this terminal sends comandas at all.
+    bool comandas_activas() const { return cocina.configurado() || barra.configurado(); }
 };
 
 // "tcp:HOST:PUERTO", "dispositivo:RUTA", "cola:NOMBRE" or empty. Anything
-// else throws std::runtime_error with the reason in Spanish.
-DestinoImpresora leer_destino(const std::string& texto);
+// else throws std::runtime_error with the reason in Spanish, naming the
+// settings line `clave`.
+DestinoImpresora leer_destino(const std::string& texto, const std::string& clave = "impresora_tickets");
 std::string texto_destino(const DestinoImpresora& destino);
 
 // The printer settings of the file; a missing file or line is the default

@@ -118,6 +118,16 @@ std::optional<long long> ReporteVentas::ticket_promedio() const
     return (doble + (doble >= 0 ? 1 : -1)) / 2;
 }
 
+FilaTotal ReporteVentas::total_anulaciones() const
+{
+    FilaTotal t{"Anulaciones", 0, 0};
+    for (const FilaTotal& a : anulaciones) {
+        t.cantidad += a.cantidad;
+        t.centavos = sumar_centavos(t.centavos, a.centavos);
+    }
+    return t;
+}
+
 std::string texto_cierre_z(const CierreZ& z)
 {
     std::string t = "Cierre Z N° " + std::to_string(z.numero) + " — ";
@@ -165,5 +175,9 @@ Diseno disenar_reporte_ventas(const Periodo& periodo, const ReporteVentas& r)
                       pesos(r.por_hora[i].centavos));
     tabla(h, "POR CUENTA", r.por_cuenta);
     tabla(h, "POR MÉTODO DE PAGO", r.por_metodo);
+    const FilaTotal anuladas = r.total_anulaciones();
+    h.titulo("ANULACIONES");
+    h.renglon("Líneas anuladas", std::to_string(anuladas.cantidad), pesos(anuladas.centavos));
+    for (const FilaTotal& a : r.anulaciones) h.renglon(a.nombre, std::to_string(a.cantidad), pesos(a.centavos));
     return d;
 }

@@ -45,8 +45,13 @@ struct ReporteVentas {
     long long subtotal_centavos = 0;
     long long total_centavos = 0;
     std::vector<DiaSinDetalle> sin_detalle;
+    // Sent lines cancelled in the period, by reason: how many and the
+    // prices they had.
+    std::vector<FilaTotal> anulaciones;
 
     long long descuentos_centavos() const { return subtotal_centavos - total_centavos; }
+    // Every reason together.
+    FilaTotal total_anulaciones() const;
     // Rounded to the cent; nothing without tickets.
     std::optional<long long> ticket_promedio() const;
 };

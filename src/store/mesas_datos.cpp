@@ -1,6 +1,7 @@
 #include "store/mesas_datos.h"
 
 #include "store/dividir_datos.h"
+#include "store/sql_comandas.h"
 #include "store/sql_mesas.h"
 
 namespace {
@@ -34,12 +35,14 @@ Resultado ocupar_mesa(const std::string& db_path, const PedidoActual& pedido)
     std::vector<Paso> pasos{
         {sql_mesas::ESTADO_MESA,
          {std::string("ocupada"), static_cast<long long>(pedido.descuento), pedido.observation, nombre}}};
-    for (const LineaPedido& linea : pedido.sin_guardar())
+    const std::vector<LineaPedido> nuevas = pedido.sin_guardar();
+    for (const LineaPedido& linea : nuevas)
         pasos.push_back({sql_mesas::GUARDAR_LINEA, {nombre, linea.name, linea.price}});
-    const Condicion en_plano = mesa_en_plano(nombre);
     // New lines on a table whose equal shares are partly paid would never
     // be charged in full.
-    const bool con_lineas_nuevas = pasos.size() > 1;
+    const bool con_lineas_nuevas = !nuevas.empty();
+    pasos.push_back({sql_comandas::LINEAS_RECIEN_GUARDADAS, {nombre, static_cast<long long>(nuevas.size())}});
+    const Condicion en_plano = mesa_en_plano(nombre);
     return en_transaccion(db_path, pasos, [&](Conexion& c) -> std::optional<std::string> {
         if (auto motivo = en_plano(c)) return motivo;
         if (con_lineas_nuevas) return cuotas_cobradas(c, nombre);

@@ -10,5 +10,6 @@
 // observation and stores the lines not yet stored, together or not at all,
 // through the order screen's query routine. A table deleted or renamed in
 // the floor-plan editor since it was chosen gets nothing; a file that cannot
-// be opened is one more failure.
+// be opened is one more failure. On success the rows are the ids of the
+// lines it stored, newest first, for their comandas.
 Resultado ocupar_mesa(const std::string& db_path, const PedidoActual& pedido);

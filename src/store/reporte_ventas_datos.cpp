@@ -1,6 +1,7 @@
 #include "store/reporte_ventas_datos.h"
 
 #include "store/sql_cierre.h"
+#include "store/sql_comandas.h"
 #include "store/sql_ventas.h"
 
 namespace {
@@ -86,6 +87,7 @@ ReporteVentas leer_reporte_ventas(Conexion& c, const Periodo& periodo)
     r.por_hora = leer_por_hora(c, periodo);
     r.por_cuenta = filas_totales(c, sql_ventas::POR_CUENTA, periodo);
     r.por_metodo = filas_totales(c, sql_ventas::POR_METODO, periodo);
+    r.anulaciones = filas_totales(c, sql_comandas::ANULACIONES_POR_MOTIVO, periodo);
     for (const Fila& f : c.ejecutar(sql_ventas::SIN_DETALLE, rango(periodo)))
         r.sin_detalle.push_back({texto(f.at(0)), entero(f.at(1)), real(f.at(2))});
     c.ejecutar("COMMIT");

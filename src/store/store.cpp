@@ -10,6 +10,7 @@
 
 #include "core/literal_decimal.h"
 #include "store/indice_nombres.h"
+#include "store/sql_comandas.h"
 #include "store/sql_dividir.h"
 #include "store/sql_impresoras.h"
 #include "store/sql_ventas.h"
@@ -232,7 +233,7 @@ namespace {
 // The version of the set-up below. Raise it by one whenever the set-up
 // changes (a table, a column or an index added or altered): a file stamped
 // with another version is set up again.
-constexpr long long VERSION_ESQUEMA = 4;
+constexpr long long VERSION_ESQUEMA = 5;
 
 const char* const TABLAS[] = {
     "CREATE TABLE IF NOT EXISTS pagos ("
@@ -351,6 +352,7 @@ void crear_y_actualizar_tablas(Conexion& c)
     for (const char* sql : sql_ventas::TABLAS) c.ejecutar(sql);
     for (const char* sql : sql_dividir::TABLAS) c.ejecutar(sql);
     c.ejecutar(sql_impresoras::CREAR_APERTURAS_CAJON);
+    for (const char* sql : sql_comandas::TABLAS) c.ejecutar(sql);
     sellar(c);
     t.confirmar();
 }

@@ -97,7 +97,7 @@ private:
 // Creates the seven tables when missing and adds the later columns, the
 // substring index over product names, then the cash count's own tables and
 // the sales detail's (tickets, their lines, the numbering counters, the
-// closings' Z numbers). On a file that an earlier run already brought
+// closings' Z numbers), and the comandas' tables. On a file that an earlier run already brought
 // up to date it only reads the file's stamp, and takes no write lock.
 void crear_y_actualizar_tablas(Conexion& c);
 

@@ -2,6 +2,7 @@
 
 #include "store/detalle_venta_datos.h"
 #include "store/dividir_datos.h"
+#include "store/sql_comandas.h"
 #include "store/sql_mesas.h"
 #include "store/sql_ventas.h"
 
@@ -37,6 +38,8 @@ std::vector<Paso> pasos_de_venta(const Venta& venta)
         agregar_limpieza_division(pasos);
         pasos.push_back({sql_mesas::ESTADO_MESA, {std::string("libre"), 0LL, std::string(), *venta.mesa}});
     }
+    // Also after a part of a split table, whose lines went before the sale.
+    pasos.push_back({sql_comandas::LIMPIAR_ENVIADAS, {}});
     return pasos;
 }
 

@@ -51,7 +51,7 @@ UsuarioWindow::UsuarioWindow(Entorno& entorno, std::string cuenta, QWidget* pare
       cuenta_(std::move(cuenta)),
       mesas_(
           entorno, this, [this](const std::string& q, const Parametros& p) { return db_query(q, p); }, DB_PATH, pedido_,
-          pantalla_mesas())
+          pantalla_mesas(), cuenta_)
 {
     setWindowTitle("Cafetería - Tomar Pedido");
     // The size it keeps where nothing maximises it (a desktop without a
@@ -153,9 +153,15 @@ void UsuarioWindow::construir_columna_pedido()
     filas_pedido_->addStretch();
     order_list->setWidget(filas);
 
+    sin_enviar_label = new QLabel(right_frame);
+    sin_enviar_label->setObjectName("sin_enviar");
+    sin_enviar_label->setStyleSheet("color: #e67e22; font-weight: bold;");
+    sin_enviar_label->hide();
+
     // The panel keeps its full height at the foot; the list takes the rest
     // and scrolls.
     bottom_frame = construir_panel_inferior();
+    columna->addWidget(sin_enviar_label, 0, Qt::AlignRight);
     columna->addSpacing(5);
     columna->addWidget(order_list, 1);
     columna->addSpacing(5);
@@ -390,9 +396,16 @@ void UsuarioWindow::finalize_order()
 PantallaMesas UsuarioWindow::pantalla_mesas()
 {
     return {
-        [this] { mostrar_pedido(); },       [this](const QString& texto) { entry_cliente->setText(texto); },
-        [this] { entry_cliente->clear(); }, [this] { generar_ticket({}, true); },
-        [this] { finalize_order(); },       cuenta_,
+        [this] { mostrar_pedido(); },
+        [this](const QString& texto) { entry_cliente->setText(texto); },
+        [this] { entry_cliente->clear(); },
+        [this] { generar_ticket({}, true); },
+        [this] { finalize_order(); },
+        [this](long long n) {
+            sin_enviar_label->setText(QString("%1 sin enviar").arg(n));
+            sin_enviar_label->setAccessibleName(sin_enviar_label->text());
+            sin_enviar_label->setVisible(n > 0);
+        },
     };
 }
 

@@ -117,6 +117,8 @@ protected:
     QFrame* bottom_frame = nullptr;
     QLabel* total_label = nullptr;
     QLabel* discount_label = nullptr;
+    // "{n} sin enviar": the current table's lines no comanda carried yet.
+    QLabel* sin_enviar_label = nullptr;
     QPushButton* btn_descuento = nullptr;
     QPushButton* btn_observacion = nullptr;
     QPushButton* btn_ocupar_mesa = nullptr;

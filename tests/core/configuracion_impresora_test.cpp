@@ -58,6 +58,7 @@ TEST(ConfiguracionImpresora, GuardarCambiaSusLineasEnSuSitioYConservaLoDemas)
     a.perfil.corte = PerfilImpresora::Corte::total;
     a.perfil.cajon = false;
     a.nombre_cafe = "Café Aroma";
+    a.cocina = leer_destino("tcp:10.0.0.7:9100", "impresora_cocina");
 
     guardar_ajustes_impresora(ruta, a);
 
@@ -72,6 +73,8 @@ TEST(ConfiguracionImpresora, GuardarCambiaSusLineasEnSuSitioYConservaLoDemas)
               "respaldos_conservar=7\n"
               "impresora_cajon=no\n"
               "nombre_cafe=Café Aroma\n"
+              "impresora_cocina=tcp:10.0.0.7:9100\n"
+              "impresora_barra=\n"
               "impresora_columnas=32\n"
               "impresora_tabla=858\n"
               "impresora_corte=total\n"
@@ -91,8 +94,9 @@ TEST(ConfiguracionImpresora, SinLineasNoHayImpresoraYUnValorMalEscritoSeNombra)
     EXPECT_TRUE(a.abrir_en_visor());
     EXPECT_EQ(a.perfil.columnas, 48);
 
-    for (const char* linea : {"impresora_columnas=40", "impresora_tabla=437", "impresora_corte=medio",
-                              "impresora_cajon=quizas", "impresora_tickets=lpt1"}) {
+    for (const char* linea :
+         {"impresora_columnas=40", "impresora_tabla=437", "impresora_corte=medio", "impresora_cajon=quizas",
+          "impresora_tickets=lpt1", "impresora_cocina=lpt1", "impresora_barra=tcp:sin-puerto"}) {
         std::ofstream(ruta) << linea << "\n";
         try {
             leer_ajustes_impresora(ruta);

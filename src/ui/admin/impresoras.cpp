@@ -4,11 +4,13 @@
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QFormLayout>
+#include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QVBoxLayout>
 
 #include "core/prueba_impresora.h"
@@ -26,6 +28,15 @@ QComboBox* lista(QWidget* padre, const char* nombre, std::initializer_list<const
     c->setObjectName(nombre);
     for (const char* o : opciones) c->addItem(o);
     return c;
+}
+
+QLineEdit* campo_destino(QWidget* padre, const char* nombre, const QString& nombre_accesible)
+{
+    auto* e = new QLineEdit(padre);
+    e->setObjectName(nombre);
+    e->setAccessibleName(nombre_accesible);
+    e->setPlaceholderText("tcp:192.168.0.50:9100, dispositivo:/dev/usb/lp0 o cola:NOMBRE");
+    return e;
 }
 
 QCheckBox* casilla(QWidget* padre, const char* nombre, const QString& texto)
@@ -46,6 +57,8 @@ DialogoImpresoras::DialogoImpresoras(QWidget* padre, Entorno& entorno, std::stri
     destino_ = new QLineEdit(this);
     destino_->setObjectName("entry_impresora_tickets");
     destino_->setPlaceholderText("tcp:192.168.0.50:9100, dispositivo:/dev/usb/lp0 o cola:NOMBRE");
+    cocina_ = campo_destino(this, "entry_impresora_cocina", "Impresora de Cocina");
+    barra_ = campo_destino(this, "entry_impresora_barra", "Impresora de Barra");
     columnas_ = lista(this, "combo_columnas", {"32", "42", "48"});
     tabla_ = lista(this, "combo_tabla", {"850", "858"});
     corte_ = lista(this, "combo_corte", {CORTES[0], CORTES[1], CORTES[2]});
@@ -56,6 +69,9 @@ DialogoImpresoras::DialogoImpresoras(QWidget* padre, Entorno& entorno, std::stri
     formulario->addRow("Nombre del café", nombre_);
     formulario->addRow("Impresora de tickets", destino_);
     formulario->addRow(new QLabel("Vacío: sin impresora de tickets (solo el PDF).", this));
+    formulario->addRow("Impresora de Cocina", cocina_);
+    formulario->addRow("Impresora de Barra", barra_);
+    formulario->addRow(new QLabel("Vacías: esta terminal no imprime comandas.", this));
     formulario->addRow("Columnas", columnas_);
     formulario->addRow("Tabla de caracteres", tabla_);
     formulario->addRow("Corte del papel", corte_);
@@ -77,6 +93,7 @@ DialogoImpresoras::DialogoImpresoras(QWidget* padre, Entorno& entorno, std::stri
 
     auto* capa = new QVBoxLayout(this);
     capa->addLayout(formulario);
+    capa->addWidget(construir_destinos());
     capa->addLayout(acciones);
     capa->addWidget(botones);
 
@@ -99,10 +116,59 @@ DialogoImpresoras::DialogoImpresoras(QWidget* padre, Entorno& entorno, std::stri
     }
 }
 
+QWidget* DialogoImpresoras::construir_destinos()
+{
+    auto* grupo = new QGroupBox("Comandas: destino de cada categoría", this);
+    grupo->setObjectName("grupo_destinos");
+    auto* filas = new QFormLayout;
+    try {
+        categorias_ = leer_destinos_categoria(entorno_.rutas);
+    } catch (const std::exception& e) {
+        entorno_.dialogos.error(this, "Error",
+                                "No se pudieron leer los destinos de las categorías:\n" + QString::fromUtf8(e.what()));
+    }
+    for (const DestinoCategoria& d : categorias_) {
+        const QString categoria = QString::fromStdString(d.categoria);
+        auto* combo = lista(this, "combo_destino", {"Ninguno", "Cocina", "Barra"});
+        combo->setObjectName("combo_destino_" + QString::number(d.categoria_id));
+        combo->setAccessibleName("Destino de " + categoria);
+        combo->setCurrentIndex(d.destino ? static_cast<int>(*d.destino) + 1 : 0);
+        auto* rotulo = new QLabel(categoria, this);
+        rotulo->setTextFormat(Qt::PlainText);
+        rotulo->setBuddy(combo);
+        filas->addRow(rotulo, combo);
+        destinos_.push_back(combo);
+    }
+    if (categorias_.empty()) filas->addRow(new QLabel("No hay categorías.", this));
+    // Many categories scroll instead of stretching the window.
+    auto* contenido = new QWidget;
+    contenido->setLayout(filas);
+    auto* desplazable = new QScrollArea(grupo);
+    desplazable->setWidgetResizable(true);
+    desplazable->setFrameShape(QFrame::NoFrame);
+    desplazable->setWidget(contenido);
+    desplazable->setMaximumHeight(220);
+    auto* capa = new QVBoxLayout(grupo);
+    capa->addWidget(desplazable);
+    return grupo;
+}
+
+std::vector<DestinoCategoria> DialogoImpresoras::destinos() const
+{
+    std::vector<DestinoCategoria> d = categorias_;
+    for (std::size_t i = 0; i < d.size(); ++i) {
+        const int elegido = destinos_[i]->currentIndex();
+        d[i].destino = elegido > 0 ? std::optional(DESTINOS_COMANDA[elegido - 1]) : std::nullopt;
+    }
+    return d;
+}
+
 void DialogoImpresoras::mostrar(const AjustesImpresora& a)
 {
     nombre_->setText(QString::fromStdString(a.nombre_cafe));
     destino_->setText(QString::fromStdString(texto_destino(a.destino)));
+    cocina_->setText(QString::fromStdString(texto_destino(a.cocina)));
+    barra_->setText(QString::fromStdString(texto_destino(a.barra)));
     columnas_->setCurrentText(QString::number(a.perfil.columnas));
     tabla_->setCurrentText(a.perfil.tabla == TablaCodigos::cp858 ? "858" : "850");
     corte_->setCurrentIndex(static_cast<int>(a.perfil.corte));
@@ -115,6 +181,8 @@ AjustesImpresora DialogoImpresoras::ajustes() const
     AjustesImpresora a;
     a.nombre_cafe = nombre_->text().trimmed().toStdString();
     a.destino = leer_destino(destino_->text().trimmed().toStdString());
+    a.cocina = leer_destino(cocina_->text().trimmed().toStdString(), "impresora_cocina");
+    a.barra = leer_destino(barra_->text().trimmed().toStdString(), "impresora_barra");
     a.perfil.columnas = columnas_->currentText().toInt();
     a.perfil.tabla = tabla_->currentIndex() == 1 ? TablaCodigos::cp858 : TablaCodigos::cp850;
     a.perfil.corte = static_cast<PerfilImpresora::Corte>(corte_->currentIndex());
@@ -125,8 +193,13 @@ AjustesImpresora DialogoImpresoras::ajustes() const
 
 void DialogoImpresoras::guardar()
 {
-    guardar_ajustes_impresora(entorno_.rutas.CONFIG_PATH, ajustes());
-    entorno_.dialogos.informacion(this, "Éxito", "Ajustes de la impresora guardados para esta terminal.");
+    // The file's settings are checked before anything is written.
+    const AjustesImpresora a = ajustes();
+    guardar_destinos_categoria(entorno_.rutas, destinos());
+    guardar_ajustes_impresora(entorno_.rutas.CONFIG_PATH, a);
+    entorno_.dialogos.informacion(this, "Éxito",
+                                  "Ajustes de las impresoras guardados para esta terminal; los destinos de las "
+                                  "categorías, para todas.");
     accept();
 }
 

@@ -1,8 +1,12 @@
 #pragma once
-// "🖨️ Impresoras": this terminal's receipt printer settings, the test slip
-// and the drawer opened by hand.
+// "🖨️ Impresoras": this terminal's receipt, kitchen and bar printer
+// settings, the test slip, the drawer opened by hand, and each category's
+// comanda destination, which every terminal shares.
 
 #include <string>
+#include <vector>
+
+#include "store/comandas_datos.h"
 
 #include <QDialog>
 
@@ -28,16 +32,23 @@ public:
 
 private:
     void mostrar(const AjustesImpresora& ajustes);
+    QWidget* construir_destinos();
+    // The destinations as the form shows them.
+    std::vector<DestinoCategoria> destinos() const;
 
     Entorno& entorno_;
     const std::string cuenta_;
     QLineEdit* nombre_ = nullptr;
     QLineEdit* destino_ = nullptr;
+    QLineEdit* cocina_ = nullptr;
+    QLineEdit* barra_ = nullptr;
     QComboBox* columnas_ = nullptr;
     QComboBox* tabla_ = nullptr;
     QComboBox* corte_ = nullptr;
     QCheckBox* cajon_ = nullptr;
     QCheckBox* abrir_documentos_ = nullptr;
+    std::vector<DestinoCategoria> categorias_;
+    std::vector<QComboBox*> destinos_;
 };
 
 // Adds "🖨️ Impresoras" to the menu; it opens the dialog over `ventana`.

@@ -59,6 +59,8 @@ QString texto_resumen(const ReporteVentas& r)
                     .arg(r.tickets)
                     .arg(dinero(r.subtotal_centavos), dinero(r.descuentos_centavos()), dinero(r.total_centavos),
                          promedio ? dinero(*promedio) : QStringLiteral("—"));
+    const FilaTotal anuladas = r.total_anulaciones();
+    t += QStringLiteral("\nAnulaciones: %1 (%2)").arg(anuladas.cantidad).arg(dinero(anuladas.centavos));
     for (const DiaSinDetalle& s : r.sin_detalle)
         t += QStringLiteral("\nDía %1: sin detalle (%2 pagos anteriores al registro por línea)")
                  .arg(q(s.dia))
@@ -112,6 +114,10 @@ VentanaVentas::VentanaVentas(Entorno& entorno, QWidget* padre) : QWidget(padre, 
     pestanas->addTab(metodos_, QStringLiteral("Por método"));
     pestanas->addTab(construir_tickets(), QStringLiteral("Tickets"));
     pestanas->addTab(cierres_, QStringLiteral("Cierres Z"));
+    // Made last, so the other tables keep their places among the children.
+    anulaciones_ = nueva_tabla({QStringLiteral("Motivo"), QStringLiteral("Líneas"), QStringLiteral("Importe")});
+    anulaciones_->setObjectName("tabla_anulaciones");
+    pestanas->addTab(anulaciones_, QStringLiteral("Anulaciones"));
     capa->addWidget(pestanas, 1);
 
     auto* botones = new QHBoxLayout;
@@ -273,6 +279,7 @@ void VentanaVentas::mostrar_reporte()
     llenar(categorias_, reporte_.por_categoria, true);
     llenar(cuentas_, reporte_.por_cuenta);
     llenar(metodos_, reporte_.por_metodo);
+    llenar(anulaciones_, reporte_.anulaciones);
     horas_->setRowCount(24);
     Barras horas;
     for (int h = 0; h < 24; ++h) {

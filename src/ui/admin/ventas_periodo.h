@@ -67,6 +67,7 @@ private:
     QTableWidget* tickets_ = nullptr;
     QTableWidget* lineas_ = nullptr;
     QTableWidget* cierres_ = nullptr;
+    QTableWidget* anulaciones_ = nullptr;
     QPushButton* mas_ = nullptr;
 };
 

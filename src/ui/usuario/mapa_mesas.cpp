@@ -114,6 +114,10 @@ void MapaMesas::abrir_menu_mesa(const QPoint& global_pos, const QString& numero,
          {std::pair{"↔️ Mover a otra mesa", acciones.mover}, std::pair{"🔗 Unir con otra mesa", acciones.unir},
           std::pair{"✂️ Dividir cuenta", acciones.dividir}})
         if (accion) anadir_entrada(QString::fromUtf8(texto), accion, numero);
+    if (acciones.enviar_pendientes && acciones.hay_pendientes && acciones.hay_pendientes(numero))
+        anadir_entrada("📨 Enviar pendientes", acciones.enviar_pendientes, numero);
+    if (acciones.anular_linea) anadir_entrada("✖ Anular línea", acciones.anular_linea, numero);
+    if (acciones.reimprimir_comanda) anadir_entrada("🔁 Reimprimir comanda", acciones.reimprimir_comanda, numero);
     mesa_menu_->popup(global_pos);
 }
 

@@ -47,6 +47,12 @@ public:
         AccionMesa mover = {};
         AccionMesa unir = {};
         AccionMesa dividir = {};
+        // Comandas; an entry whose action is empty is left out, and "📨
+        // Enviar pendientes" shows only when hay_pendientes says so.
+        AccionMesa enviar_pendientes = {};
+        AccionMesa anular_linea = {};
+        AccionMesa reimprimir_comanda = {};
+        std::function<bool(const QString& numero)> hay_pendientes = {};
     };
 
     MapaMesas(Entorno& entorno, QWidget* owner, Consulta db_query);

@@ -11,6 +11,7 @@
 #include "store/mover_mesas_datos.h"
 #include "store/sql_mesas.h"
 #include "ui/atrapar_errores.h"
+#include "ui/impresion/comandas.h"
 #include "ui/usuario/dialogo_dividir.h"
 #include "ui/usuario/elegir_mesa.h"
 
@@ -24,13 +25,14 @@ void cerrar(QWidget* ventana)
 }  // namespace
 
 MesasPedido::MesasPedido(Entorno& entorno, QWidget* ventana, Consulta consultar, std::string db_path,
-                         PedidoActual& pedido, PantallaMesas pantalla)
+                         PedidoActual& pedido, PantallaMesas pantalla, std::string cuenta)
     : entorno_(entorno),
       ventana_(ventana),
       consultar_(std::move(consultar)),
       db_path_(std::move(db_path)),
       pedido_(pedido),
-      pantalla_(std::move(pantalla))
+      pantalla_(std::move(pantalla)),
+      cuenta_(std::move(cuenta))
 {
 }
 
@@ -61,6 +63,11 @@ MapaMesas::AccionesMenu MesasPedido::acciones_menu()
         [this](const QString& n) { proteger([&] { mover_mesa(n); }); },
         [this](const QString& n) { proteger([&] { unir_mesa(n); }); },
         [this](const QString& n) { proteger([&] { dividir_cuenta(n); }); },
+        // Comandas.
+        [this](const QString& n) { proteger([&] { enviar_pendientes(n); }); },
+        [this](const QString& n) { proteger([&] { anular_linea(n); }); },
+        [this](const QString& n) { proteger([&] { reimprimir_comanda(n); }); },
+        [this](const QString& n) { return sin_enviar(n) > 0; },
     };
 }
 
@@ -97,6 +104,7 @@ bool MesasPedido::seleccionar_mesa(const QString& numero, QWidget* mapa)
     for (const Fila& f : guardadas) pedido_.add_to_order(texto(f[0]), real(f[1]), true);
     for (const LineaPedido& linea : sin_guardar) pedido_.add_to_order(linea.name, linea.price, false);
     pantalla_.recargar_pedido();
+    if (pantalla_.mostrar_sin_enviar) pantalla_.mostrar_sin_enviar(sin_enviar(numero));
     cerrar(mapa);
     return true;
 }
@@ -137,12 +145,18 @@ void MesasPedido::ocupar_mesa(const QString& texto_cliente)
         return;
     }
 
+    // The lines just stored go to the kitchen and the bar; the table is
+    // parked whatever the printers do.
+    if (!r.filas.empty())
+        enviar_comandas_mesa(entorno_, ventana_, db_path_, origen_comanda(*pedido_.mesa_actual),
+                             entero(r.filas.back().at(0)));
     entorno_.dialogos.informacion(ventana_, "Mesa Ocupada",
                                   QString("La Mesa %1 ahora está activa.\nEl pedido ha sido registrado.").arg(mesa));
     pedido_.reset_order();
     pantalla_.recargar_pedido();
     pantalla_.vaciar_cliente();
     pedido_.mesa_actual.reset();
+    if (pantalla_.mostrar_sin_enviar) pantalla_.mostrar_sin_enviar(0);
 }
 
 void MesasPedido::mover_mesa(const QString& numero)
@@ -220,7 +234,7 @@ void MesasPedido::unir_con(const QString& origen, const CuentaMesa& vista, const
 void MesasPedido::dividir_cuenta(const QString& numero)
 {
     cerrar(mapa_abierto_);
-    auto* dialogo = new DialogoDividir(entorno_, ventana_, db_path_, numero, pantalla_.cuenta);
+    auto* dialogo = new DialogoDividir(entorno_, ventana_, db_path_, numero, cuenta_);
     dialogo->al_cambiar([this, numero] { seguir_mesa(numero, numero); });
     if (!dialogo->cargar()) {
         dialogo->close();

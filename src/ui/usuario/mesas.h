@@ -8,6 +8,7 @@
 // entry in acciones_menu().
 
 #include <functional>
+#include <optional>
 #include <string>
 
 #include <QPointer>
@@ -15,6 +16,7 @@
 
 #include "core/dividir_cuenta.h"
 #include "core/pedido_actual.h"
+#include "store/comandas_datos.h"
 #include "store/store.h"
 #include "ui/entorno.h"
 #include "ui/usuario/mapa_mesas.h"
@@ -32,16 +34,17 @@ struct PantallaMesas {
     // The screen's own "Emitir Ticket (Precuenta)" and "Finalizar Pedido".
     std::function<void()> emitir_precuenta;
     std::function<void()> finalizar;
-    // The signed-in account, which each sale records.
-    std::string cuenta = {};
+    // "{n} sin enviar" beside the lines; hidden at 0. May be empty.
+    std::function<void(long long n)> mostrar_sin_enviar;
 };
 
 class MesasPedido {
 public:
     // `ventana` owns the map and every box; `consultar` is its query routine
-    // over the database at `db_path`.
+    // over the database at `db_path`. `cuenta` is the signed-in account,
+    // which sales, comandas and voids name.
     MesasPedido(Entorno& entorno, QWidget* ventana, Consulta consultar, std::string db_path, PedidoActual& pedido,
-                PantallaMesas pantalla);
+                PantallaMesas pantalla, std::string cuenta = {});
 
     void ver_mapa();
     void abrir_menu_mesa(const QPoint& event_pos, const QString& numero, const QString& estado);
@@ -65,6 +68,18 @@ public:
     void unir_mesa(const QString& numero);
     void dividir_cuenta(const QString& numero);
 
+    // Comandas (ui/usuario/mesas_comandas.cpp). Each closes the map first.
+    // "📨 Enviar pendientes": the table's unsent lines to their printers.
+    void enviar_pendientes(const QString& numero);
+    // "✖ Anular línea": the line and reason chosen, confirmed, and for a
+    // sent line an administrator's password unless the account is one.
+    void anular_linea(const QString& numero);
+    // "🔁 Reimprimir comanda".
+    void reimprimir_comanda(const QString& numero);
+    // The table's lines with a destination that no comanda carried yet; 0
+    // when they cannot be read.
+    long long sin_enviar(const QString& numero);
+
     // The map last opened; its menu entries close it.
     QPointer<MapaMesas>& mapa_abierto() { return mapa_abierto_; }
 
@@ -77,6 +92,14 @@ private:
     // The order on screen shows the table that now holds its lines.
     void seguir_mesa(const QString& antes, const QString& ahora);
 
+    OrigenComanda origen_comanda(const std::string& mesa) const;
+    // After a table's lines changed: the count beside the lines, and the
+    // order reloaded when the table is the one on screen.
+    void refrescar_si_actual(const QString& numero);
+    // True for an administrator's account, or once a password of one was
+    // given; `autoriza` then names who authorised, if not the account.
+    bool autorizar_anulacion(std::optional<std::string>& autoriza);
+
     Entorno& entorno_;
     QWidget* ventana_;
     Consulta consultar_;
@@ -84,4 +107,5 @@ private:
     PedidoActual& pedido_;
     PantallaMesas pantalla_;
     QPointer<MapaMesas> mapa_abierto_;
+    const std::string cuenta_;
 };

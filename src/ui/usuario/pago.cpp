@@ -3,6 +3,7 @@
 #include <QEventLoop>
 
 #include "store/venta_datos.h"
+#include "ui/impresion/comandas.h"
 #include "ui/usuario/dialogo_pago.h"
 
 std::optional<std::string> elegir_metodo_pago(QWidget* ventana)
@@ -23,6 +24,21 @@ std::optional<std::string> elegir_metodo_pago(QWidget* ventana)
     return elegido;
 }
 
+namespace {
+
+// After the sale stands: the lines that no comanda carried, that is every
+// line of a sale with no table and the lines never parked of a table's.
+void enviar_comandas_de_venta(QWidget* ventana, Entorno& entorno, const std::string& db_path,
+                              const PedidoActual& pedido, const std::string& cuenta, const std::string& cliente)
+{
+    std::vector<std::string> productos;
+    for (const LineaPedido& l : pedido.sin_guardar()) productos.push_back(l.name);
+    enviar_comandas_venta(entorno, ventana, db_path, {pedido.mesa_actual, cliente, cuenta, entorno.reloj.ahora()},
+                          productos, pedido.observation);
+}
+
+}  // namespace
+
 std::optional<long long> registrar_la_venta(QWidget* ventana, Entorno& entorno, const std::string& db_path,
                                             PedidoActual& pedido, const std::string& metodo, const std::string& cuenta,
                                             const std::string& cliente)
@@ -35,6 +51,7 @@ std::optional<long long> registrar_la_venta(QWidget* ventana, Entorno& entorno, 
         venta.cliente = cliente;
         const Resultado r = registrar_venta(db_path, venta);
         if (r.ok) {
+            enviar_comandas_de_venta(ventana, entorno, db_path, pedido, cuenta, cliente);
             pedido.mesa_actual.reset();
             return entero(r.filas.at(0).at(0));
         }

@@ -76,6 +76,8 @@ void UsuarioWindow::remove_item(QWidget* fila, double price, const std::string& 
 
 void UsuarioWindow::reset_order()
 {
+    // Every caller also lets go of the table.
+    sin_enviar_label->hide();
     quitar_filas();
     pedido_.reset_order();
     update_total();

@@ -169,4 +169,26 @@ TEST_F(VentasPeriodo, RechazaUnPeriodoAlRevesYDiceSiNoPuedeExportar)
         << dialogos.ultima().texto.toStdString();
 }
 
+TEST_F(VentasPeriodo, CuentaLasAnulacionesDelPeriodoPorMotivo)
+{
+    const char* insertar =
+        "INSERT INTO anulaciones (fecha, hora, mesa, producto, precio_centavos, motivo, cuenta) "
+        "VALUES (?, '10:00:00', '5', 'Café', ?, ?, 'ana')";
+    sql(insertar, {std::string("2026-03-14"), 250LL, std::string("Demora")});
+    sql(insertar, {std::string("2026-03-14"), 500LL, std::string("Demora")});
+    sql(insertar, {std::string("2026-03-14"), 110LL, std::string("Error de carga")});
+    sql(insertar, {std::string("2026-03-13"), 999LL, std::string("Demora")});  // the day before
+    VentanaVentas* v = abrir_ventas();
+    ASSERT_NE(v, nullptr);
+
+    EXPECT_TRUE(v->findChild<QLabel*>("resumen")->text().contains("Anulaciones: 3 ($8.60)"))
+        << v->findChild<QLabel*>("resumen")->text().toStdString();
+    auto* tabla = v->findChild<QTableWidget*>("tabla_anulaciones");
+    ASSERT_NE(tabla, nullptr);
+    ASSERT_EQ(tabla->rowCount(), 2);
+    EXPECT_EQ(QStringList({tabla->item(0, 0)->text(), tabla->item(0, 1)->text(), tabla->item(0, 2)->text()}),
+              QStringList({"Demora", "2", "$7.50"}));
+    EXPECT_EQ(tabla->item(1, 0)->text(), "Error de carga");
+}
+
 }  // namespace

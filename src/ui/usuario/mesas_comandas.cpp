@@ -1,0 +1,90 @@
+// The comanda entries of the occupied table's menu: sending what is still
+// unsent, voiding a line and reprinting the last comanda.
+
+#include <QWidget>
+
+#include "store/sql_comandas.h"
+#include "store/sql_cuentas.h"
+#include "ui/impresion/comandas.h"
+#include "ui/usuario/dialogo_anulacion.h"
+#include "ui/usuario/mesas.h"
+
+OrigenComanda MesasPedido::origen_comanda(const std::string& mesa) const
+{
+    return {mesa, {}, cuenta_, entorno_.reloj.ahora()};
+}
+
+long long MesasPedido::sin_enviar(const QString& numero)
+{
+    const Resultado r = consultar_(sql_comandas::CONTAR_PENDIENTES, {numero.toStdString()});
+    return r.ok && !r.filas.empty() ? entero(r.filas[0].at(0)) : 0;
+}
+
+void MesasPedido::refrescar_si_actual(const QString& numero)
+{
+    if (pedido_.mesa_actual != numero.toStdString()) return;
+    // Reloading keeps the lines not yet stored and shows the count anew.
+    seleccionar_mesa(numero, nullptr);
+}
+
+void MesasPedido::enviar_pendientes(const QString& numero)
+{
+    if (mapa_abierto_) mapa_abierto_->close();
+    if (!enviar_comandas_mesa(entorno_, ventana_, db_path_, origen_comanda(numero.toStdString())))
+        entorno_.dialogos.advertencia(ventana_, "Atención",
+                                      "Esta terminal no tiene impresora de Cocina ni de Barra (🖨️ Impresoras).");
+    refrescar_si_actual(numero);
+}
+
+void MesasPedido::reimprimir_comanda(const QString& numero)
+{
+    if (mapa_abierto_) mapa_abierto_->close();
+    reimprimir_ultima_comanda(entorno_, ventana_, db_path_, numero.toStdString());
+}
+
+bool MesasPedido::autorizar_anulacion(std::optional<std::string>& autoriza)
+{
+    const Resultado rol = consultar_(sql_cuentas::ROL_DE_CUENTA, {cuenta_});
+    if (rol.ok && !rol.filas.empty() && texto(rol.filas[0].at(0)) == "admin") return true;
+    const std::optional<QString> contrasena =
+        entorno_.dialogos.pedir_contrasena(ventana_, "Autorización",
+                                           "La línea ya se envió. Contraseña de un administrador:");
+    if (!contrasena) return false;
+    autoriza = administrador_con_contrasena(db_path_, contrasena->toStdString());
+    if (!autoriza) entorno_.dialogos.error(ventana_, "Error", "La contraseña de administrador no es correcta.");
+    return autoriza.has_value();
+}
+
+void MesasPedido::anular_linea(const QString& numero)
+{
+    if (mapa_abierto_) mapa_abierto_->close();
+    const std::string mesa = numero.toStdString();
+    std::vector<LineaConComanda> lineas = lineas_con_comanda(db_path_, mesa);
+    if (lineas.empty()) {
+        entorno_.dialogos.informacion(ventana_, "Anular línea", "La mesa " + numero + " no tiene líneas guardadas.");
+        return;
+    }
+    DialogoAnulacion dialogo(ventana_, entorno_.dialogos, numero, std::move(lineas));
+    if (dialogo.exec() != QDialog::Accepted || !dialogo.eleccion()) return;
+    const DialogoAnulacion::Eleccion eleccion = *dialogo.eleccion();
+    const QString producto = QString::fromStdString(eleccion.linea.producto);
+    QString pregunta = QString("¿Anular «%1» de la mesa %2?").arg(producto, numero);
+    if (!eleccion.motivo.empty()) pregunta += "\nMotivo: " + QString::fromStdString(eleccion.motivo);
+    if (!entorno_.dialogos.pregunta(ventana_, "Confirmar Anulación", pregunta)) return;
+
+    Anulacion anulacion{mesa, eleccion.linea.id, eleccion.motivo, cuenta_, std::nullopt, entorno_.reloj.ahora()};
+    if (eleccion.linea.enviada() && !autorizar_anulacion(anulacion.autorizada_por)) return;
+    std::optional<std::string> error;
+    if (eleccion.linea.enviada()) {
+        const std::optional<AjustesImpresora> ajustes = ajustes_de_comandas(entorno_, ventana_);
+        if (!ajustes) return;
+        error = ::anular_linea(db_path_, anulacion, enviador_de_comandas(entorno_, *ajustes));
+    } else {
+        error = ::anular_linea(db_path_, anulacion, {});
+    }
+    if (error)
+        entorno_.dialogos.error(ventana_, "Anulación no registrada", QString::fromStdString(*error));
+    else
+        entorno_.dialogos.informacion(ventana_, "Línea anulada", QString("«%1» se anuló.").arg(producto));
+    refrescar_si_actual(numero);
+}

@@ -1,0 +1,66 @@
+// "🖨️ Impresoras": the kitchen's and the bar's printers go to this
+// terminal's settings file, each category's destination to the database.
+
+#include <gtest/gtest.h>
+
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include "core/configuracion.h"
+#include "soporte/entorno.h"
+#include "ui/admin/impresoras.h"
+
+namespace {
+
+class ImpresorasComandas : public BaseTemporal {
+protected:
+    void SetUp() override { sql("INSERT INTO categorias (nombre) VALUES ('Bebidas'), ('Platos'), ('Postres')"); }
+
+    static QComboBox* destino(DialogoImpresoras& d, int categoria)
+    {
+        return d.findChild<QComboBox*>("combo_destino_" + QString::number(categoria));
+    }
+};
+
+TEST_F(ImpresorasComandas, GuardaLasImpresorasEnElArchivoYLosDestinosEnLaBase)
+{
+    {
+        DialogoImpresoras d(nullptr, entorno, "jefa");
+        d.findChild<QLineEdit*>("entry_impresora_cocina")->setText("tcp:10.0.0.7:9100");
+        d.findChild<QLineEdit*>("entry_impresora_barra")->setText("dispositivo:/dev/usb/lp1");
+        ASSERT_NE(destino(d, 1), nullptr);
+        EXPECT_EQ(destino(d, 1)->accessibleName(), "Destino de Bebidas");
+        destino(d, 1)->setCurrentText("Barra");
+        destino(d, 2)->setCurrentText("Cocina");
+        d.findChild<QPushButton*>("btn_guardar_impresora")->click();
+    }
+    EXPECT_EQ(leer_ajuste(rutas.CONFIG_PATH, "impresora_cocina"), "tcp:10.0.0.7:9100");
+    EXPECT_EQ(leer_ajuste(rutas.CONFIG_PATH, "impresora_barra"), "dispositivo:/dev/usb/lp1");
+    EXPECT_EQ(sql("SELECT categoria_id, destino FROM destinos_categoria ORDER BY categoria_id"),
+              (Filas{{1LL, std::string("Barra")}, {2LL, std::string("Cocina")}}));
+
+    // Opened again it shows what was saved; "Ninguno" takes a destination away.
+    DialogoImpresoras d(nullptr, entorno, "jefa");
+    EXPECT_EQ(d.findChild<QLineEdit*>("entry_impresora_cocina")->text(), "tcp:10.0.0.7:9100");
+    EXPECT_EQ(destino(d, 1)->currentText(), "Barra");
+    EXPECT_EQ(destino(d, 3)->currentText(), "Ninguno");
+    destino(d, 1)->setCurrentText("Ninguno");
+    d.findChild<QPushButton*>("btn_guardar_impresora")->click();
+    EXPECT_EQ(sql("SELECT categoria_id, destino FROM destinos_categoria"), (Filas{{2LL, std::string("Cocina")}}));
+}
+
+TEST_F(ImpresorasComandas, UnaImpresoraMalEscritaNoGuardaNadaYNombraSuAjuste)
+{
+    DialogoImpresoras d(nullptr, entorno, "jefa");
+    d.findChild<QLineEdit*>("entry_impresora_barra")->setText("lpt1");
+    destino(d, 1)->setCurrentText("Barra");
+    d.findChild<QPushButton*>("btn_guardar_impresora")->click();
+    EXPECT_TRUE(dialogos.ultima().texto.startsWith("El ajuste impresora_barra=lpt1 no es válido"))
+        << dialogos.ultima().texto.toStdString();
+    EXPECT_EQ(sql("SELECT COUNT(*) FROM destinos_categoria"), Filas{{0LL}});
+    EXPECT_EQ(leer_ajuste(rutas.CONFIG_PATH, "impresora_barra"), std::nullopt);
+}
+
+}  // namespace

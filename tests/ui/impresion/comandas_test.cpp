@@ -1,0 +1,308 @@
+// Comandas through the real "Ocupar Mesa", the table menu and the sale,
+// with two loopback listeners as the kitchen's and the bar's printers.
+
+#include <fstream>
+
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QTcpServer>
+#include <QTimer>
+
+#include "core/contrasena.h"
+#include "core/pagina_codigos.h"
+#include "soporte/decodificador_escpos.h"
+#include "soporte/impresora_red.h"
+#include "soporte/venta.h"
+#include "ui/usuario/mapa_mesas.h"
+
+namespace {
+
+std::string cp(const std::string& utf8) { return a_tabla(utf8, TablaCodigos::cp850); }
+
+class Comandas : public VentanaVenta {
+protected:
+    void SetUp() override
+    {
+        VentanaVenta::SetUp();
+        ventana = std::make_unique<UsuarioWindow>(entorno, "maria");
+        ventana->show();
+        ASSERT_TRUE(cocina.listen(QHostAddress::LocalHost, 0));
+        ASSERT_TRUE(barra.listen(QHostAddress::LocalHost, 0));
+        std::ofstream(rutas.CONFIG_PATH, std::ios::app)
+            << "impresora_cocina=tcp:127.0.0.1:" << cocina.serverPort()
+            << "\nimpresora_barra=tcp:127.0.0.1:" << barra.serverPort() << "\nimpresora_columnas=42\n";
+        // Food to the kitchen, drinks to the bar, desserts nowhere.
+        const long long platos = crear_categoria("Platos");
+        const long long bebidas = crear_categoria("Bebidas");
+        crear_producto("Tostado de jamón", 5.0, platos);
+        crear_producto("Café", 2.0, bebidas);
+        crear_producto("Flan", 3.0, crear_categoria("Postres"));
+        sql("INSERT INTO destinos_categoria (categoria_id, destino) VALUES (?, 'Cocina'), (?, 'Barra')",
+            {platos, bebidas});
+        sql("INSERT INTO usuarios (usuario, contraseña, rol) VALUES ('jefa', ?, 'admin'), ('maria', 'x', 'usuario')",
+            {hashear_contrasena("secreta")});
+        poner_mesa("5", "libre");
+    }
+
+    // Loads table 5, adds the products and presses "Ocupar Mesa".
+    void estacionar(const std::vector<std::string>& productos, const std::string& observacion = "")
+    {
+        ASSERT_TRUE(ventana->seleccionar_mesa("5", nullptr));
+        for (const std::string& p : productos)
+            ventana->add_to_order(p, real(sql("SELECT precio FROM productos WHERE nombre = ?", {p})[0][0]));
+        if (!observacion.empty()) ventana->observation = observacion;
+        pulsar("btn_ocupar_mesa");
+    }
+
+    // The lines of a comanda in large type, or "(nada)" when nothing came.
+    static std::vector<std::string> renglones(const std::string& bytes)
+    {
+        if (bytes == "(sin conexión)") return {"(nada)"};
+        std::vector<std::string> r;
+        for (const LineaImpresa& l : decodificar_escpos(bytes).lineas)
+            if (l.ancho == 2 && l.texto.find(" x ") != std::string::npos) r.push_back(l.texto);
+        return r;
+    }
+
+    static std::string recibido(QTcpServer& impresora) { return recibir(impresora, 300); }
+
+    // Picks an entry of table 5's menu on the map; false when it is not there.
+    bool del_menu(const QString& entrada)
+    {
+        // The maps closed before are gone first, so the one found is new.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        ventana->ver_mapa();
+        auto* mapa = ventana->findChild<MapaMesas*>("mapa_mesas");
+        ventana->abrir_menu_mesa(QPoint(0, 0), "5", "ocupada");
+        for (QAction* accion : mapa->mesa_menu()->actions())
+            if (accion->text() == entrada) {
+                accion->trigger();
+                return true;
+            }
+        mapa->close();
+        return false;
+    }
+
+    // Answers the void dialog from inside its wait.
+    void al_abrirse_anulacion(int linea, int motivo, const QString& otro = {}, bool cancelar_tras_aviso = false)
+    {
+        QTimer::singleShot(0, ventana.get(), [=, this] {
+            auto* d = ventana->findChild<QDialog*>("dialogo_anulacion");
+            if (!d || !d->isVisible()) return al_abrirse_anulacion(linea, motivo, otro, cancelar_tras_aviso);
+            d->findChild<QListWidget*>("lista_lineas")->setCurrentRow(linea);
+            d->findChild<QComboBox*>("combo_motivo")->setCurrentIndex(motivo);
+            d->findChild<QLineEdit*>("entry_otro_motivo")->setText(otro);
+            d->findChild<QPushButton*>("btn_anular")->click();
+            if (cancelar_tras_aviso) d->reject();
+        });
+    }
+
+    Filas enviadas() { return sql("SELECT linea_id, comanda_id FROM comandas_lineas_enviadas ORDER BY linea_id"); }
+
+    QTcpServer cocina;
+    QTcpServer barra;
+};
+
+TEST_F(Comandas, OcuparMesaEnviaCadaLineaNuevaUnaVezASuDestino)
+{
+    using R = std::vector<std::string>;
+    struct Paso {
+        std::vector<std::string> productos;
+        R a_cocina;
+        R a_barra;
+    };
+    const Paso pasos[] = {
+        {{"Tostado de jamón", "Tostado de jamón"}, {cp("2 x Tostado de jamón")}, {"(nada)"}},
+        {{"Tostado de jamón"}, {cp("1 x Tostado de jamón")}, {"(nada)"}},
+        {{}, {"(nada)"}, {"(nada)"}},
+        {{"Café", "Flan", "Café"}, {"(nada)"}, {cp("2 x Café")}},
+        {{"Flan"}, {"(nada)"}, {"(nada)"}},
+    };
+    int paso = 0;
+    for (const Paso& p : pasos) {
+        SCOPED_TRACE(++paso);
+        estacionar(p.productos, paso == 1 ? "Sin sal" : "");
+        const std::string a_cocina = recibido(cocina);
+        EXPECT_EQ(renglones(a_cocina), p.a_cocina);
+        EXPECT_EQ(renglones(recibido(barra)), p.a_barra);
+        if (paso == 1) {
+            const Impresion c = decodificar_escpos(a_cocina);
+            for (const char* linea : {"COCINA", "Comanda Nº 1", "Mesa 5", "Atiende: maria", "Hora: 21:05", "Sin sal"})
+                EXPECT_NE(c.linea(cp(linea)), nullptr) << linea;
+            EXPECT_EQ(c.cuantos(TipoEvento::cajon), 0u);
+        }
+    }
+    // One number a comanda, in order, whichever printer: 1 and 2 in the
+    // kitchen, 3 at the bar; every line with a destination marked sent.
+    EXPECT_EQ(sql("SELECT numero, destino FROM comandas ORDER BY id"),
+              (Filas{{1LL, std::string("Cocina")}, {2LL, std::string("Cocina")}, {3LL, std::string("Barra")}}));
+    EXPECT_EQ(sql("SELECT COUNT(*) FROM pedidos_mesa p JOIN comandas_lineas_enviadas e ON e.linea_id = p.id"),
+              Filas{{5LL}});
+    EXPECT_EQ(sql("SELECT COUNT(*) FROM pedidos_mesa"), Filas{{7LL}});
+
+    // A new day starts again at 1.
+    reloj.fijar("2026-03-15 09:00:00");
+    estacionar({"Café"});
+    EXPECT_NE(decodificar_escpos(recibido(barra)).linea(cp("Comanda Nº 1")), nullptr);
+}
+
+TEST_F(Comandas, ImpresoraApagadaDejaLasLineasPendientesYEnviarPendientesLasMandaUnaVez)
+{
+    const quint16 puerto = cocina.serverPort();
+    cocina.close();
+    estacionar({"Tostado de jamón", "Café"});
+
+    EXPECT_EQ(renglones(recibido(barra)), std::vector<std::string>{cp("1 x Café")}) << "the bar is not held up";
+    const auto aviso = std::find_if(dialogos.cajas.begin(), dialogos.cajas.end(),
+                                    [](const Caja& c) { return c.titulo == "Comanda sin enviar"; });
+    ASSERT_NE(aviso, dialogos.cajas.end());
+    EXPECT_TRUE(aviso->texto.startsWith("No se pudo enviar la comanda a Cocina:\nla impresora 127.0.0.1:"))
+        << aviso->texto.toStdString();
+    EXPECT_EQ(enviadas().size(), 1u);
+
+    ASSERT_TRUE(ventana->seleccionar_mesa("5", nullptr));
+    auto* etiqueta = buscar<QLabel>("sin_enviar");
+    EXPECT_TRUE(etiqueta->isVisible());
+    EXPECT_EQ(etiqueta->text(), "1 sin enviar");
+    EXPECT_EQ(etiqueta->accessibleName(), "1 sin enviar");
+
+    ASSERT_TRUE(cocina.listen(QHostAddress::LocalHost, puerto));
+    ASSERT_TRUE(del_menu("📨 Enviar pendientes"));
+    const Impresion enviada = decodificar_escpos(recibido(cocina));
+    EXPECT_NE(enviada.linea(cp("Comanda Nº 2")), nullptr) << "the failed try took no number";
+    EXPECT_EQ(renglones(recibido(barra)), std::vector<std::string>{"(nada)"});
+    EXPECT_FALSE(etiqueta->isVisible());
+    EXPECT_EQ(enviadas().size(), 2u);
+
+    EXPECT_FALSE(del_menu("📨 Enviar pendientes")) << "nothing left to send";
+    EXPECT_EQ(renglones(recibido(cocina)), std::vector<std::string>{"(nada)"});
+}
+
+TEST_F(Comandas, AnularLinea)
+{
+    struct Caso {
+        const char* nombre;
+        int linea;   // 0 Tostado (sent), 1 Flan (no destination, never sent)
+        int motivo;  // -1 none, 3 "Otro"
+        QString otro;
+        std::optional<QString> contrasena;  // asked only for a sent line
+        bool anulada;
+        const char* motivo_guardado;  // nullptr: no cancellation row
+    };
+    const Caso casos[] = {
+        {"enviada sin motivo", 0, -1, {}, std::nullopt, false, nullptr},
+        {"enviada con Otro vacío", 0, 3, "  ", std::nullopt, false, nullptr},
+        {"enviada, contraseña errónea", 0, 2, {}, QString("1234"), false, nullptr},
+        {"enviada con motivo", 0, 2, {}, QString("secreta"), true, "Demora"},
+        {"enviada con otro motivo", 0, 3, "Se cayó", QString("secreta"), true, "Otro: Se cayó"},
+        {"sin enviar", 1, -1, {}, std::nullopt, true, nullptr},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        sql("DELETE FROM pedidos_mesa");
+        sql("DELETE FROM anulaciones");
+        sql("DELETE FROM comandas_lineas_enviadas");
+        estacionar({"Tostado de jamón", "Flan"});
+        const std::string comanda = recibido(cocina);
+        dialogos.cajas.clear();
+        const bool refusada_en_dialogo = c.linea == 0 && c.contrasena == std::nullopt;
+        al_abrirse_anulacion(c.linea, c.motivo, c.otro, refusada_en_dialogo);
+        dialogos.respuestas = {true};  // "Confirmar Anulación"
+        if (c.contrasena) dialogos.textos = {c.contrasena};
+        ASSERT_TRUE(del_menu("✖ Anular línea"));
+        if (refusada_en_dialogo) {
+            dialogos.respuestas.clear();
+            ASSERT_FALSE(dialogos.cajas.empty());
+            EXPECT_TRUE(dialogos.cajas[0].texto.contains("motivo")) << dialogos.cajas[0].texto.toStdString();
+        }
+
+        const char* producto = c.linea == 0 ? "Tostado de jamón" : "Flan";
+        EXPECT_EQ(sql("SELECT COUNT(*) FROM pedidos_mesa WHERE producto = ?", {std::string(producto)}),
+                  Filas{{c.anulada ? 0LL : 1LL}});
+        const std::string aviso = recibido(cocina);
+        if (c.motivo_guardado) {
+            const long long comanda_id = entero(sql("SELECT max(id) FROM comandas")[0][0]);
+            EXPECT_EQ(sql("SELECT mesa, producto, precio_centavos, motivo, cuenta, autorizada_por, comanda_id, fecha, "
+                          "hora FROM anulaciones"),
+                      (Filas{{std::string("5"), std::string(producto), 500LL, std::string(c.motivo_guardado),
+                              std::string("maria"), std::string("jefa"), comanda_id, std::string("2026-03-14"),
+                              std::string("21:05:09")}}));
+            const Impresion a = decodificar_escpos(aviso);
+            EXPECT_NE(a.linea(cp("ANULACIÓN")), nullptr);
+            EXPECT_EQ(renglones(aviso), std::vector<std::string>{cp("1 x Tostado de jamón")});
+            EXPECT_NE(a.linea(cp(std::string("Motivo: ") + c.motivo_guardado)), nullptr);
+            EXPECT_EQ(sql("SELECT COUNT(*) FROM comandas_lineas_enviadas"), Filas{{0LL}}) << "its mark goes with it";
+        } else {
+            EXPECT_EQ(sql("SELECT COUNT(*) FROM anulaciones"), Filas{{0LL}});
+            EXPECT_EQ(aviso, "(sin conexión)");
+        }
+        EXPECT_FALSE(comanda.empty());
+    }
+}
+
+TEST_F(Comandas, ReimprimirRepiteLaUltimaComandaConSuNumeroSinTocarLoEnviado)
+{
+    estacionar({"Tostado de jamón"});
+    estacionar({"Café", "Tostado de jamón", "Tostado de jamón"}, "Sin hielo");
+    recibido(cocina);
+    recibido(cocina);
+    recibido(barra);
+    const Filas antes =
+        sql("SELECT * FROM comandas_lineas_enviadas UNION ALL SELECT 0, valor FROM contadores_comandas");
+
+    ASSERT_TRUE(del_menu("🔁 Reimprimir comanda"));
+
+    // The newest is the bar's, number 3: the kitchen's of the same parking
+    // took 2.
+    const std::string bytes = recibido(barra);
+    const Impresion r = decodificar_escpos(bytes);
+    EXPECT_NE(r.linea(cp("REIMPRESIÓN")), nullptr);
+    EXPECT_NE(r.linea(cp("Comanda Nº 3")), nullptr);
+    EXPECT_NE(r.linea(cp("Sin hielo")), nullptr);
+    EXPECT_EQ(renglones(bytes), std::vector<std::string>{cp("1 x Café")});
+    EXPECT_EQ(recibido(cocina), "(sin conexión)");
+    EXPECT_EQ(sql("SELECT * FROM comandas_lineas_enviadas UNION ALL SELECT 0, valor FROM contadores_comandas"), antes);
+}
+
+TEST_F(Comandas, UnaVentaSinMesaEnviaSusLineasTrasRegistrarse)
+{
+    ventana->add_to_order("Café", 2.0);
+    ventana->add_to_order("Tostado de jamón", 5.0);
+    ventana->entry_cliente->setText("Juan");
+    barra.close();
+    pagar_con("btn_efectivo");
+    dialogos.respuestas = {true};
+    pulsar("btn_finalizar");
+
+    EXPECT_EQ(sql("SELECT COUNT(*) FROM ventas"), Filas{{1LL}}) << "the bar being off costs no sale";
+    const std::string bytes = recibido(cocina);
+    EXPECT_EQ(renglones(bytes), std::vector<std::string>{cp("1 x Tostado de jamón")});
+    EXPECT_NE(decodificar_escpos(bytes).linea(cp("Cliente: Juan")), nullptr);
+    EXPECT_EQ(std::count_if(dialogos.cajas.begin(), dialogos.cajas.end(),
+                            [](const Caja& c) { return c.texto.startsWith("No se pudo enviar la comanda a Barra:"); }),
+              1);
+    EXPECT_EQ(dialogos.ultima().titulo, "Pedido finalizado");
+}
+
+TEST_F(Comandas, CobrarLaMesaBorraLasMarcasDeSusLineasYEnviaLoQueNuncaSeEstaciono)
+{
+    estacionar({"Café"});
+    recibido(barra);
+    ASSERT_EQ(enviadas().size(), 1u);
+    ASSERT_TRUE(ventana->seleccionar_mesa("5", nullptr));
+    ventana->add_to_order("Tostado de jamón", 5.0);  // charged without parking it
+    pagar_con("btn_efectivo");
+    dialogos.respuestas = {true};
+    pulsar("btn_finalizar");
+
+    EXPECT_EQ(sql("SELECT COUNT(*) FROM ventas"), Filas{{1LL}});
+    EXPECT_TRUE(enviadas().empty()) << "no mark outlives its line";
+    EXPECT_EQ(renglones(recibido(cocina)), std::vector<std::string>{cp("1 x Tostado de jamón")});
+    EXPECT_EQ(renglones(recibido(barra)), std::vector<std::string>{"(nada)"}) << "the parked Café went already";
+}
+
+}  // namespace
