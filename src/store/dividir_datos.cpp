@@ -31,15 +31,6 @@ std::vector<ParteCuenta> leer_division(Conexion& c, const std::string& mesa)
     return partes;
 }
 
-Resultado en_transaccion(const std::string& db_path, const std::vector<Paso>& pasos, const Condicion& condicion)
-{
-    try {
-        return ejecutar_en_transaccion(db_path, pasos, "Error: ", ESPERA_CONSULTA_MS, condicion);
-    } catch (const ErrorBD& e) {
-        return {false, {}, e.what()};
-    }
-}
-
 std::vector<long long> montos_por_lineas(const CuentaMesa& vista, int partes, const std::vector<int>& parte_de_linea)
 {
     std::vector<long long> montos;

@@ -17,16 +17,6 @@ Condicion mesa_en_plano(const std::string& nombre)
     };
 }
 
-// The statements together; a file that cannot be opened is one more failure.
-Resultado en_transaccion(const std::string& db_path, const std::vector<Paso>& pasos, const Condicion& condicion)
-{
-    try {
-        return ejecutar_en_transaccion(db_path, pasos, "Error: ", ESPERA_CONSULTA_MS, condicion);
-    } catch (const ErrorBD& e) {
-        return {false, {}, e.what()};
-    }
-}
-
 }  // namespace
 
 Resultado ocupar_mesa(const std::string& db_path, const PedidoActual& pedido)

@@ -19,15 +19,6 @@ std::optional<std::string> destino_libre(Conexion& c, const std::string& destino
     return "La mesa " + destino + " ya no está libre: la ocupó otra terminal. Elija otra mesa.";
 }
 
-Resultado en_transaccion(const std::string& db_path, const std::vector<Paso>& pasos, const Condicion& condicion)
-{
-    try {
-        return ejecutar_en_transaccion(db_path, pasos, "Error: ", ESPERA_CONSULTA_MS, condicion);
-    } catch (const ErrorBD& e) {
-        return {false, {}, e.what()};
-    }
-}
-
 }  // namespace
 
 Resultado mover_mesa(const std::string& db_path, const std::string& origen, const CuentaMesa& vista,

@@ -394,3 +394,12 @@ Resultado ejecutar_en_transaccion(const std::string& db_path, const std::vector<
         return fallo(prefijo, e);
     }
 }
+
+Resultado en_transaccion(const std::string& db_path, const std::vector<Paso>& pasos, const Condicion& condicion)
+{
+    try {
+        return ejecutar_en_transaccion(db_path, pasos, "Error: ", ESPERA_CONSULTA_MS, condicion);
+    } catch (const ErrorBD& e) {
+        return {false, {}, e.what()};
+    }
+}

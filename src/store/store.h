@@ -138,3 +138,8 @@ using Condicion = std::function<std::optional<std::string>(Conexion&)>;
 // reason, nothing is written and the reason comes back as the error.
 Resultado ejecutar_en_transaccion(const std::string& db_path, const std::vector<Paso>& pasos, std::string_view prefijo,
                                   int espera_ms = ESPERA_CONSULTA_MS, const Condicion& condicion = {});
+
+// The order screen's form of it for the table operations: "Error: " as the
+// prefix, the usual wait, and a file that cannot be opened at all coming
+// back as one more failure instead of an exception.
+Resultado en_transaccion(const std::string& db_path, const std::vector<Paso>& pasos, const Condicion& condicion);
