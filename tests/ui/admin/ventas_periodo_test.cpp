@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <fstream>
 
 #include <QDateEdit>
@@ -84,7 +85,12 @@ TEST_F(VentasPeriodo, MuestraElDiaSusGraficosYExportaLoMismo)
     ASSERT_NE(productos, nullptr);
     ASSERT_GT(productos->rowCount(), 0);
     EXPECT_EQ(productos->item(0, 0)->text(), "Café");
-    v->grab();  // paints both charts
+    // Painting draws both charts; the README's picture comes from here when
+    // CAFETERIA_DIBUJOS names a folder (taken under Xvfb).
+    const QImage imagen = v->grab().toImage();
+    if (const char* carpeta = std::getenv("CAFETERIA_DIBUJOS")) {
+        EXPECT_TRUE(imagen.save(QString::fromLocal8Bit(carpeta) + "/ventas_por_periodo.png"));
+    }
 
     pulsar_en(v, "exportar_pdf");
     const PdfLeido pdf = leer_pdf(reportes("ventas_2026-03-14_2026-03-14.pdf"));
