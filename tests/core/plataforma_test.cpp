@@ -39,9 +39,11 @@ TEST(RelojDelSistema, DaLaHoraLocalNoLaUniversal)
     const std::optional<std::string> tz_anterior = anterior ? std::optional<std::string>(anterior) : std::nullopt;
     setenv("TZ", "UTC+3", 1);
     tzset();
-    const QDateTime antes = QDateTime::currentDateTimeUtc().addSecs(-3LL * 3600);
+    // The bounds from the clock the program reads: std::time may lag Qt's
+    // finer clock by a tick and so name the previous second.
+    const QDateTime antes = QDateTime::fromSecsSinceEpoch(std::time(nullptr), Qt::UTC).addSecs(-3LL * 3600);
     const std::tm ahora = RelojSistema().ahora();
-    const QDateTime despues = QDateTime::currentDateTimeUtc().addSecs(-3LL * 3600);
+    const QDateTime despues = QDateTime::fromSecsSinceEpoch(std::time(nullptr), Qt::UTC).addSecs(-3LL * 3600);
     if (tz_anterior)
         setenv("TZ", tz_anterior->c_str(), 1);
     else
