@@ -4,6 +4,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <iostream>
 #include <limits>
 #include <system_error>
@@ -180,8 +181,33 @@ void Sentencia::cada_fila(const std::function<void(const Fila&)>& recibir)
     }
 }
 
+namespace {
+
+// Every event opens a connection of its own, whose page cache starts empty
+// and is freed when it closes. Taken from the heap, those pages went back to
+// the system at each close and were faulted in again at the next keystroke,
+// which cost more than the search itself. A pool set aside once and never
+// freed keeps them resident; pages beyond it still come from the heap.
+void reservar_cache_de_paginas()
+{
+    constexpr int PAGINA = 4096;  // SQLite's default page size
+    constexpr int PAGINAS = 512;
+    int cabecera = 0;
+    sqlite3_config(SQLITE_CONFIG_PCACHE_HDRSZ, &cabecera);
+    const int ranura = PAGINA + cabecera;
+    // Never freed: a connection may still be open while statics are torn down.
+    static auto* const reserva = new std::uint64_t[(static_cast<std::size_t>(ranura) * PAGINAS + 7) / 8];
+    // Refused once SQLite has started (a test that used it directly first):
+    // the pages then come from the heap as before.
+    sqlite3_config(SQLITE_CONFIG_PAGECACHE, reserva, ranura, PAGINAS);
+}
+
+}  // namespace
+
 Conexion::Conexion(const std::string& ruta, int espera_ms)
 {
+    static const bool reservada = (reservar_cache_de_paginas(), true);
+    (void)reservada;
     // Every connection lives and dies on the GUI thread, so SQLite's own
     // per-call locking only costs time.
     constexpr int modo = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX;
