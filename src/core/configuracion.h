@@ -21,3 +21,15 @@ constexpr int RESPALDOS_CONSERVAR_POR_DEFECTO = 30;
 // throws std::runtime_error saying so: a mistyped setting must not quietly
 // keep no backups, nor every one of them.
 int leer_respaldos_conservar(const std::string& ruta_config);
+
+// What a database path that names a server starts with; the rest is a
+// libpq connection text.
+inline constexpr const char* PREFIJO_POSTGRESQL = "postgresql:";
+
+// Where the data lives: the SQLite file `archivo`, unless the settings file
+// says base_datos=postgresql; then the server that pg_servicio, or
+// pg_servidor, pg_puerto, pg_base and pg_usuario name, as PREFIJO_POSTGRESQL
+// and a connection text. The password is never read from the settings file:
+// libpq takes it from its own password file. A value that cannot be used
+// throws std::runtime_error saying which and why.
+std::string leer_base_datos(const std::string& ruta_config, const std::string& archivo);
