@@ -11,6 +11,7 @@ namespace {
 constexpr std::string_view MOLDE_SELLO = "0000-00-00_00-00-00";
 constexpr std::string_view PREFIJO = "sistema_";
 constexpr std::string_view EXTENSION = ".db";
+constexpr std::string_view EXTENSION_VOLCADO = ".dump";
 constexpr std::string_view SUFIJO_INCOMPLETO = ".incompleto";
 constexpr std::size_t DIGITOS_SECUENCIA = 6;
 // More would not fit a long long.
@@ -33,11 +34,19 @@ bool sigue_molde(std::string_view texto)
                       [](char c, char molde) { return molde == '0' ? es_digito(c) : c == molde; });
 }
 
-std::optional<Partes> partes(std::string_view nombre)
+std::string_view extension(TipoRespaldo tipo) { return tipo == TipoRespaldo::volcado ? EXTENSION_VOLCADO : EXTENSION; }
+
+// The extension the name ends with, of either kind.
+std::string_view extension_de(std::string_view nombre)
 {
-    if (!nombre.starts_with(PREFIJO) || !nombre.ends_with(EXTENSION)) return std::nullopt;
+    return nombre.ends_with(EXTENSION_VOLCADO) ? EXTENSION_VOLCADO : EXTENSION;
+}
+
+std::optional<Partes> partes(std::string_view nombre, std::string_view ext)
+{
+    if (!nombre.starts_with(PREFIJO) || !nombre.ends_with(ext)) return std::nullopt;
     nombre.remove_prefix(PREFIJO.size());
-    nombre.remove_suffix(EXTENSION.size());
+    nombre.remove_suffix(ext.size());
     if (nombre.size() < MOLDE_SELLO.size() || !sigue_molde(nombre.substr(0, MOLDE_SELLO.size()))) return std::nullopt;
     Partes p{std::string(nombre.substr(0, MOLDE_SELLO.size()))};
     std::string_view resto = nombre.substr(MOLDE_SELLO.size());
@@ -55,7 +64,7 @@ std::optional<Partes> partes(std::string_view nombre)
 // its stamp, then the sequence.
 std::pair<long long, std::string> orden(const std::string& nombre)
 {
-    const Partes p = partes(nombre).value_or(Partes{});
+    const Partes p = partes(nombre, extension_de(nombre)).value_or(Partes{});
     return {p.secuencia, p.secuencia == 0 ? p.sello : std::string()};
 }
 
@@ -63,15 +72,18 @@ std::string mes(const std::string& nombre) { return nombre.substr(PREFIJO.size()
 
 }  // namespace
 
-bool es_nombre_respaldo(const std::string& nombre) { return partes(nombre).has_value(); }
+bool es_nombre_respaldo(const std::string& nombre, TipoRespaldo tipo)
+{
+    return partes(nombre, extension(tipo)).has_value();
+}
 
-std::string nombre_respaldo(const std::string& sello, long long secuencia)
+std::string nombre_respaldo(const std::string& sello, long long secuencia, TipoRespaldo tipo)
 {
     char cifras[24];
     const auto fin = std::to_chars(cifras, cifras + sizeof cifras, secuencia).ptr;
     const std::string numero(cifras, fin);
     const std::string relleno(DIGITOS_SECUENCIA - std::min(DIGITOS_SECUENCIA, numero.size()), '0');
-    return std::string(PREFIJO) + sello + "_" + relleno + numero + std::string(EXTENSION);
+    return std::string(PREFIJO) + sello + "_" + relleno + numero + std::string(extension(tipo));
 }
 
 bool hecho_antes(const std::string& a, const std::string& b) { return orden(a) < orden(b); }
@@ -80,7 +92,7 @@ long long siguiente_secuencia(const std::vector<std::string>& nombres)
 {
     long long mayor = 0;
     for (const std::string& n : nombres)
-        if (const auto p = partes(n)) mayor = std::max(mayor, p->secuencia);
+        if (const auto p = partes(n, extension_de(n))) mayor = std::max(mayor, p->secuencia);
     return mayor + 1;
 }
 
@@ -94,8 +106,9 @@ std::optional<std::string> mas_reciente(const std::vector<std::string>& nombres)
 
 std::string nombre_incompleto(const std::string& nombre_final, const std::string& marca)
 {
-    const std::string sin_extension = nombre_final.substr(0, nombre_final.size() - EXTENSION.size());
-    return sin_extension + "_" + marca + std::string(EXTENSION) + std::string(SUFIJO_INCOMPLETO);
+    const std::string_view ext = extension_de(nombre_final);
+    const std::string sin_extension = nombre_final.substr(0, nombre_final.size() - ext.size());
+    return sin_extension + "_" + marca + std::string(ext) + std::string(SUFIJO_INCOMPLETO);
 }
 
 bool es_copia_incompleta(const std::string& nombre)
@@ -103,14 +116,15 @@ bool es_copia_incompleta(const std::string& nombre)
     std::string_view v = nombre;
     if (!v.ends_with(SUFIJO_INCOMPLETO)) return false;
     v.remove_suffix(SUFIJO_INCOMPLETO.size());
-    if (es_nombre_respaldo(std::string(v))) return !partes(std::string(v))->secuencia;
-    // "{backup name without .db}_{mark}.db"
+    if (es_nombre_respaldo(std::string(v))) return !partes(v, EXTENSION)->secuencia;
+    // "{backup name without its extension}_{mark}{extension}"
+    const std::string_view ext = extension_de(v);
     constexpr std::size_t cola = 1 + LARGO_MARCA;
-    if (!v.ends_with(EXTENSION) || v.size() < EXTENSION.size() + cola) return false;
-    v.remove_suffix(EXTENSION.size());
+    if (!v.ends_with(ext) || v.size() < ext.size() + cola) return false;
+    v.remove_suffix(ext.size());
     const std::string_view marca = v.substr(v.size() - LARGO_MARCA);
     if (v[v.size() - cola] != '_' || !std::all_of(marca.begin(), marca.end(), es_hex)) return false;
-    const auto p = partes(std::string(v.substr(0, v.size() - cola)) + std::string(EXTENSION));
+    const auto p = partes(std::string(v.substr(0, v.size() - cola)) + std::string(ext), ext);
     return p && p->secuencia > 0;
 }
 
@@ -133,7 +147,7 @@ std::vector<std::string> respaldos_sobrantes(std::vector<std::string> respaldos,
 
 std::string fecha_de_respaldo(const std::string& nombre)
 {
-    const std::string s = partes(nombre).value_or(Partes{std::string(MOLDE_SELLO)}).sello;
+    const std::string s = partes(nombre, extension_de(nombre)).value_or(Partes{std::string(MOLDE_SELLO)}).sello;
     // "YYYY-MM-DD_HH-MM-SS"
     return s.substr(8, 2) + "/" + s.substr(5, 2) + "/" + s.substr(0, 4) + " " + s.substr(11, 2) + ":" + s.substr(14, 2)
            + ":" + s.substr(17, 2);

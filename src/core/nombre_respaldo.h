@@ -11,12 +11,16 @@
 #include <string>
 #include <vector>
 
-// True only for a backup name of either form. Nothing else in a backup
-// folder is ever taken for a backup or removed.
-bool es_nombre_respaldo(const std::string& nombre);
+// A copy of the SQLite file ("….db"), or a server's dump made by pg_dump
+// ("….dump"). Each kind is rotated, and offered back, apart.
+enum class TipoRespaldo { archivo, volcado };
+
+// True only for a backup name of either form, of the given kind. Nothing
+// else in a backup folder is ever taken for a backup or removed.
+bool es_nombre_respaldo(const std::string& nombre, TipoRespaldo tipo = TipoRespaldo::archivo);
 
 // `sello` as FORMATO_SELLO_ARCHIVO writes it.
-std::string nombre_respaldo(const std::string& sello, long long secuencia);
+std::string nombre_respaldo(const std::string& sello, long long secuencia, TipoRespaldo tipo = TipoRespaldo::archivo);
 
 // For backup names: true when `a` was made before `b`.
 bool hecho_antes(const std::string& a, const std::string& b);
@@ -27,7 +31,7 @@ long long siguiente_secuencia(const std::vector<std::string>& nombres);
 // The newest backup among these names, by the order they were made.
 std::optional<std::string> mas_reciente(const std::vector<std::string>& nombres);
 
-// A copy's name until it is whole and checked: the backup's name with a mark
+// A copy's name until it is whole and checked (either kind): the backup's name with a mark
 // of its own ("_{16 hex}"), so that two copies made at once never share it.
 std::string nombre_incompleto(const std::string& nombre_final, const std::string& marca);
 

@@ -15,6 +15,7 @@
 #include "core/motivo_archivo.h"
 #include "core/ruta_utf8.h"
 #include "store/store.h"
+#include "store/volcado_servidor.h"
 
 namespace fs = std::filesystem;
 
@@ -182,15 +183,15 @@ fs::path carpeta_para_danada(const fs::path& carpeta_db, const std::tm& momento)
     return carpeta;
 }
 
-// Names of the backups in the folder (regular files only).
-std::vector<std::string> respaldos_en(const fs::path& carpeta)
+// Names of the backups of one kind in the folder (regular files only).
+std::vector<std::string> respaldos_en(const fs::path& carpeta, TipoRespaldo tipo = TipoRespaldo::archivo)
 {
     std::vector<std::string> respaldos;
     std::error_code ec;
     for (fs::directory_iterator it(carpeta, ec), fin; !ec && it != fin; it.increment(ec)) {
-        std::error_code tipo;
+        std::error_code otro;
         const std::string nombre = texto_ruta(it->path().filename());
-        if (it->is_regular_file(tipo) && es_nombre_respaldo(nombre)) respaldos.push_back(nombre);
+        if (it->is_regular_file(otro) && es_nombre_respaldo(nombre, tipo)) respaldos.push_back(nombre);
     }
     if (ec) throw std::runtime_error(motivo_archivo(ec, texto_ruta(carpeta)));
     return respaldos;
@@ -233,9 +234,11 @@ bool pasa_comprobacion(const fs::path& copia)
     }
 }
 
-void rotar(const fs::path& carpeta, const std::string& nuevo, const Conservacion& conservar)
+void rotar(const fs::path& carpeta, const std::string& nuevo, const Conservacion& conservar,
+           TipoRespaldo tipo = TipoRespaldo::archivo)
 {
-    const auto sobrantes = respaldos_sobrantes(respaldos_en(carpeta), nuevo, conservar.ultimas, conservar.mensuales);
+    const auto sobrantes =
+        respaldos_sobrantes(respaldos_en(carpeta, tipo), nuevo, conservar.ultimas, conservar.mensuales);
     for (const std::string& n : sobrantes) {
         std::error_code ec;
         fs::remove(carpeta / ruta_utf8(n), ec);
@@ -286,6 +289,26 @@ std::string crear_respaldo(const std::string& db_path, const std::string& carpet
     return texto_ruta(destino / nombre);
 }
 
+std::string crear_volcado(const std::string& conexion, const std::string& carpeta, const std::tm& momento,
+                          const Conservacion& conservar)
+{
+    if (!hay_pg_dump())
+        throw std::runtime_error(
+            "pg_dump no está instalado en esta terminal: la copia de seguridad de la base del "
+            "servidor queda a cargo de quien lo administra.");
+    const fs::path destino = ruta_utf8(carpeta);
+    preparar_carpeta(destino);
+    const std::string nombre =
+        nombre_respaldo(formatear(momento, FORMATO_SELLO_ARCHIVO),
+                        siguiente_secuencia(respaldos_en(destino, TipoRespaldo::volcado)), TipoRespaldo::volcado);
+    ArchivoTemporal copia(destino / nombre_incompleto(nombre, marca_unica()));
+    volcar_servidor(conexion, copia.ruta());
+    copia.colocar(destino / nombre);
+    sincronizar_carpeta(destino);
+    rotar(destino, nombre, conservar, TipoRespaldo::volcado);
+    return texto_ruta(destino / nombre);
+}
+
 std::string carpeta_respaldos(const Rutas& rutas)
 {
     const auto nombrada = leer_carpeta_respaldos(rutas.CONFIG_PATH);
@@ -298,12 +321,16 @@ std::string respaldar(const Rutas& rutas, const Reloj& reloj, const AlAvanzar& a
 {
     const Conservacion conservar{leer_respaldos_conservar(rutas.CONFIG_PATH),
                                  leer_respaldos_mensuales(rutas.CONFIG_PATH)};
+    const std::string_view servidor = PREFIJO_POSTGRESQL;
+    if (rutas.DB_PATH.starts_with(servidor))
+        return crear_volcado(rutas.DB_PATH.substr(servidor.size()), carpeta_respaldos(rutas), reloj.ahora(), conservar);
     return crear_respaldo(rutas.DB_PATH, carpeta_respaldos(rutas), reloj.ahora(), conservar, al_avanzar);
 }
 
 std::optional<std::string> respaldo_para_restaurar(const Rutas& rutas, const std::exception& error)
 {
-    if (!archivo_danado(error)) return std::nullopt;
+    // A server's failures never mean a damaged file to put a copy over.
+    if (rutas.DB_PATH.starts_with(PREFIJO_POSTGRESQL) || !archivo_danado(error)) return std::nullopt;
     const fs::path carpeta = ruta_utf8(carpeta_respaldos(rutas));
     std::vector<std::string> respaldos;
     try {

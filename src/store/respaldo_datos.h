@@ -41,12 +41,22 @@ struct Conservacion {
 std::string crear_respaldo(const std::string& db_path, const std::string& carpeta, const std::tm& momento,
                            const Conservacion& conservar, const AlAvanzar& al_avanzar = {});
 
+// Dumps the server that the libpq connection text `conexion` names into
+// `carpeta` as "sistema_{momento}_{secuencia}.dump" with pg_dump, checks it
+// with pg_restore, and rotates the dumps there as crear_respaldo rotates the
+// copies. Throws std::runtime_error in Spanish, also when this terminal has
+// no pg_dump; a dump that failed leaves no file behind and removes no older
+// one.
+std::string crear_volcado(const std::string& conexion, const std::string& carpeta, const std::tm& momento,
+                          const Conservacion& conservar);
+
 // The installation's backup folder: the one the settings file names (a
 // relative path counts from the base folder), or RESPALDOS_DIR.
 std::string carpeta_respaldos(const Rutas& rutas);
 
 // Backs the installation's database up as its settings say, stamped with
-// the clock's "now". Failures throw, as crear_respaldo.
+// the clock's "now": a copy of its file, or a dump of its server. Failures
+// throw, as crear_respaldo.
 std::string respaldar(const Rutas& rutas, const Reloj& reloj, const AlAvanzar& al_avanzar = {});
 
 // When `error` says the database file is damaged or unreadable: the path of

@@ -37,6 +37,23 @@ TEST(NombreRespaldo, LasDosFormasYNadaMas)
     EXPECT_EQ(nombre_respaldo("2026-12-17_21-00-00", 1234567), "sistema_2026-12-17_21-00-00_1234567.db");
 }
 
+// A server's dumps sit in the same folder as their own kind: never offered
+// to put back over the file, never rotated with its copies.
+TEST(NombreRespaldo, LosVolcadosDelServidorSonOtraClase)
+{
+    const auto volcado = TipoRespaldo::volcado;
+    const std::string nombre = nombre_respaldo("2026-12-17_21-00-00", 7, volcado);
+    EXPECT_EQ(nombre, "sistema_2026-12-17_21-00-00_000007.dump");
+    EXPECT_TRUE(es_nombre_respaldo(nombre, volcado));
+    EXPECT_FALSE(es_nombre_respaldo(nombre));
+    EXPECT_FALSE(es_nombre_respaldo("sistema_2026-12-17_21-00-00_000007.db", volcado));
+    EXPECT_EQ(mas_reciente({"sistema_2026-12-17_21-00-00_000006.db", nombre}), "sistema_2026-12-17_21-00-00_000006.db");
+    const std::string resto = nombre_incompleto(nombre, "0123456789abcdef");
+    EXPECT_EQ(resto, "sistema_2026-12-17_21-00-00_000007_0123456789abcdef.dump.incompleto");
+    EXPECT_TRUE(es_copia_incompleta(resto));
+    EXPECT_EQ(fecha_de_respaldo(nombre), "17/12/2026 21:00:00");
+}
+
 // Only what a copy cut short leaves: never a backup, never a file that
 // merely looks like one.
 TEST(NombreRespaldo, RestosDeUnaCopiaCortada)
