@@ -11,6 +11,8 @@ std::string nombre_motor(const ::testing::TestParamInfo<Motor>& info)
     return info.param == Motor::Sqlite ? "Sqlite" : "Postgresql";
 }
 
+void PrintTo(Motor motor, std::ostream* os) { *os << (motor == Motor::Sqlite ? "Sqlite" : "Postgresql"); }
+
 std::optional<std::string> servidor_de_pruebas()
 {
     const char* servidor = std::getenv("CAFETERIA_PG");

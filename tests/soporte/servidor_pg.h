@@ -3,6 +3,7 @@
 // for each test on the throwaway PostgreSQL server that CTest starts.
 
 #include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -12,8 +13,10 @@ enum class Motor { Sqlite, Postgresql };
 
 inline const std::vector<Motor> MOTORES = {Motor::Sqlite, Motor::Postgresql};
 
-// "Sqlite" / "Postgresql", for the names of parameterised tests.
+// "Sqlite" / "Postgresql", for the names of parameterised tests and their
+// messages.
 std::string nombre_motor(const ::testing::TestParamInfo<Motor>& info);
+void PrintTo(Motor motor, std::ostream* os);
 
 // The test server's db_path (CAFETERIA_PG); nothing when the environment
 // names none.
