@@ -223,13 +223,15 @@ void SentenciaServidor::cada_fila(const std::function<void(const Fila&)>& recibi
         textos[i] = texto_para_servidor(params_[i]);
         valores[i] = textos[i].c_str();
     }
-    // The server infers each value's type from where it stands. Where
-    // nothing tells ("SELECT ?"), a number's own type does; only outside a
-    // transaction, which the failed first try would have spoilt.
+    // The server infers each value's type from where it stands (a bare
+    // "SELECT ?" reads as text). Where nothing tells ("? IS NULL", "-?"), a
+    // number's own type does; only outside a transaction, which the failed
+    // first try would have spoilt.
     const bool fuera_de_transaccion = PQtransactionStatus(conexion_) == PQTRANS_IDLE;
     ResultadoServidor r(
         PQexecParams(conexion_, texto_.sql.c_str(), n, nullptr, valores.data(), nullptr, nullptr, 0));
-    if (r && !correcto(r.get()) && fuera_de_transaccion && std::string_view(estado_de(r.get())) == "42P18")
+    const std::string_view estado = r ? estado_de(r.get()) : "";
+    if (!correcto(r.get()) && fuera_de_transaccion && (estado == "42P18" || estado == "42725"))
         r.reset(PQexecParams(conexion_, texto_.sql.c_str(), n, tipos.data(), valores.data(), nullptr, nullptr, 0));
     if (!r || !correcto(r.get())) fallar(conexion_, r.get());
     const int filas = PQntuples(r.get());

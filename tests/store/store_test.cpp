@@ -208,6 +208,8 @@ TEST_P(RutinaConsulta, ParametrosNumeradosEnOtroOrden)
     EXPECT_EQ(sql("SELECT tipo, monto, fecha FROM pagos"),
               (Filas{{std::string("Efectivo"), 2.5, std::string("2026-03-14 10:00:00")}}));
     EXPECT_EQ(sql("SELECT ?2 || ?1 || ?2, ?", {"a", "b", "c"}), (Filas{{std::string("bab"), std::string("c")}}));
+    // Where nothing tells a value's type, a number's own type does.
+    EXPECT_EQ(sql("SELECT ? IS NULL, -?", {7LL, 2.5}), (Filas{{0LL, -2.5}}));
 }
 
 // The server's text order and case folding are SQLite's: only A-Z fold, and
