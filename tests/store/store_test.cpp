@@ -3,6 +3,8 @@
 #include <cmath>
 #include <filesystem>
 #include <limits>
+#include <mutex>
+#include <thread>
 
 #include <sqlite3.h>
 
@@ -11,6 +13,7 @@
 #include "store/cierre_datos.h"
 #include "store/esquema_servidor.h"
 #include "store/postgresql.h"
+#include "store/sql_catalogo.h"
 #include "store/store.h"
 
 namespace {
@@ -304,6 +307,31 @@ TEST_P(RutinaConsulta, NombresDeMesaSeEncuentranPorNombre)
     }
 }
 
+// After a category is deleted, the next one takes the highest id left plus
+// one, on either engine's sequence, as the administration window does it.
+TEST_P(RutinaConsulta, CategoriaBorradaDevuelveSuNumero)
+{
+    for (const char* nombre : {"a", "b", "c"}) sql("INSERT INTO categorias (nombre) VALUES (?)", {nombre});
+    const char* bajar =
+        es_postgresql(rutas.DB_PATH) ? sql_catalogo::BAJAR_SECUENCIA_SERVIDOR : sql_catalogo::BAJAR_SECUENCIA;
+    ASSERT_TRUE(ejecutar_en_transaccion(
+                    rutas.DB_PATH,
+                    {{sql_catalogo::BORRAR_CATEGORIA, {3LL}}, {bajar, {std::string("categorias")}}}, "Error: ")
+                    .ok);
+    sql(sql_catalogo::NUEVA_CATEGORIA, {"d"});
+    EXPECT_EQ(sql("SELECT id, nombre FROM categorias ORDER BY id"),
+              (Filas{{1LL, std::string("a")}, {2LL, std::string("b")}, {3LL, std::string("d")}}));
+}
+
+// SQLite's total(): a real, and 0.0 over no rows.
+TEST_P(RutinaConsulta, TotalSumaRealesYCeroSinFilas)
+{
+    EXPECT_EQ(sql("SELECT total(monto) FROM pagos"), (Filas{{0.0}}));
+    sql("INSERT INTO pagos (tipo, monto, fecha) VALUES ('Efectivo', 2, 'x'), ('Efectivo', 0.5, 'x'), "
+        "('Efectivo', NULL, 'x')");
+    EXPECT_EQ(sql("SELECT total(monto) FROM pagos"), (Filas{{2.5}}));
+}
+
 // A statement that fails at any stage is finalized at once: one left behind
 // keeps its connection, the connection's memory and the file open for good.
 class SentenciasSqlite : public BaseTemporal {};
@@ -369,6 +397,48 @@ TEST_F(SoloServidor, InterbloqueoRepiteElGrupoPocasVeces)
         // Only the attempt that went through left its rows.
         EXPECT_EQ(sql("SELECT COUNT(*) FROM pagos"), (Filas{{caso.ok ? 1LL : 0LL}}));
         sql("DELETE FROM categorias");
+    }
+}
+
+// Terminals that start at once on a new database set it up one after the
+// other: creating the same tables side by side would collide in the
+// server's catalogue.
+TEST_F(SoloServidor, PuestasAlDiaSimultaneasNoChocan)
+{
+    sql("DROP TABLE version_esquema");
+    for (const char* tabla : {"ventas_lineas", "ventas_partes", "ventas", "pedidos_mesa", "productos"})
+        sql(std::string("DROP TABLE ") + tabla);
+    std::vector<std::string> errores;
+    std::mutex m;
+    std::vector<std::thread> terminales;
+    for (int i = 0; i < 4; ++i)
+        terminales.emplace_back([&] {
+            try {
+                Conexion c(rutas.DB_PATH);
+                crear_y_actualizar_tablas(c);
+            } catch (const ErrorBD& e) {
+                const std::lock_guard<std::mutex> cerrojo(m);
+                errores.push_back(e.what());
+            }
+        });
+    for (std::thread& t : terminales) t.join();
+    EXPECT_EQ(errores, std::vector<std::string>{});
+    EXPECT_EQ(sql("SELECT version FROM version_esquema").size(), 1u);
+}
+
+// A connection the server drops (stopped, restarted, cut off) fails its next
+// statement as a lost server, which the windows word apart.
+TEST_F(SoloServidor, ConexionPerdidaEsServidorPerdido)
+{
+    Conexion c(rutas.DB_PATH);
+    const long long pid = entero(c.ejecutar("SELECT pg_backend_pid()").at(0).at(0));
+    sql("SELECT pg_terminate_backend(?)", {pid});
+    try {
+        c.ejecutar("SELECT 1");
+        ADD_FAILURE() << "la conexión cortada siguió respondiendo";
+    } catch (const ErrorBD& e) {
+        EXPECT_TRUE(e.sin_servidor()) << e.estado() << " " << e.what();
+        EXPECT_EQ(e.codigo(), SQLITE_IOERR) << e.what();
     }
 }
 
