@@ -57,9 +57,10 @@ void sellar_en_servidor(Conexion& c, long long version)
 
 bool tiene_columna_en_servidor(Conexion& c, const char* tabla, const char* columna)
 {
-    return !c.ejecutar("SELECT 1 FROM information_schema.columns WHERE table_schema = current_schema() "
-                       "AND table_name = ? AND column_name = ?",
-                       {std::string(tabla), std::string(columna)})
+    return !c.ejecutar(
+                 "SELECT 1 FROM information_schema.columns WHERE table_schema = current_schema() "
+                 "AND table_name = ? AND column_name = ?",
+                 {std::string(tabla), std::string(columna)})
                 .empty();
 }
 

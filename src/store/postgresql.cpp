@@ -178,7 +178,8 @@ pg_conn* abrir_servidor(const std::string& conninfo, int espera_ms)
         throw ErrorBD(recortado(PQerrorMessage(conexion.get())), SQLITE_CANTOPEN, "08001");
     // The server's notices ("already exists, skipping") are no news to the
     // program, and libpq would print them on standard error.
-    PQsetNoticeProcessor(conexion.get(), [](void*, const char*) {}, nullptr);
+    PQsetNoticeProcessor(
+        conexion.get(), [](void*, const char*) {}, nullptr);
     // SET takes no parameters; the value is a number from the program.
     const std::string espera = "SET lock_timeout = " + std::to_string(espera_ms);
     const ResultadoServidor r(PQexec(conexion.get(), espera.c_str()));
@@ -196,10 +197,11 @@ void exigir_base_en_c(Conexion& c)
     if (en_c(f.at(0)) && en_c(f.at(1)) && texto(f.at(2)) == "UTF8") return;
     // Another locale would sort names and fold capitals unlike the local
     // file, and unlike what the searches promise.
-    throw ErrorBD("La base de datos del servidor debe crearse con --locale=C --encoding=UTF8 "
-                      "(CREATE DATABASE ... LOCALE 'C' ENCODING 'UTF8' TEMPLATE template0); esta tiene lc_collate="
-                      + texto(f.at(0)) + ", lc_ctype=" + texto(f.at(1)) + " y codificación " + texto(f.at(2)) + ".",
-                  SQLITE_ERROR);
+    throw ErrorBD(
+        "La base de datos del servidor debe crearse con --locale=C --encoding=UTF8 "
+        "(CREATE DATABASE ... LOCALE 'C' ENCODING 'UTF8' TEMPLATE template0); esta tiene lc_collate="
+            + texto(f.at(0)) + ", lc_ctype=" + texto(f.at(1)) + " y codificación " + texto(f.at(2)) + ".",
+        SQLITE_ERROR);
 }
 
 SentenciaServidor::SentenciaServidor(pg_conn* conexion, std::string_view sql)
@@ -228,8 +230,7 @@ void SentenciaServidor::cada_fila(const std::function<void(const Fila&)>& recibi
     // number's own type does; only outside a transaction, which the failed
     // first try would have spoilt.
     const bool fuera_de_transaccion = PQtransactionStatus(conexion_) == PQTRANS_IDLE;
-    ResultadoServidor r(
-        PQexecParams(conexion_, texto_.sql.c_str(), n, nullptr, valores.data(), nullptr, nullptr, 0));
+    ResultadoServidor r(PQexecParams(conexion_, texto_.sql.c_str(), n, nullptr, valores.data(), nullptr, nullptr, 0));
     const std::string_view estado = r ? estado_de(r.get()) : "";
     if (!correcto(r.get()) && fuera_de_transaccion && (estado == "42P18" || estado == "42725"))
         r.reset(PQexecParams(conexion_, texto_.sql.c_str(), n, tipos.data(), valores.data(), nullptr, nullptr, 0));
@@ -247,7 +248,4 @@ void SentenciaServidor::cada_fila(const std::function<void(const Fila&)>& recibi
 
 void Conexion::CerrarServidor::operator()(pg_conn* conexion) const { PQfinish(conexion); }
 
-void ejecutar_en_servidor_sin_fallar(pg_conn* conexion, const char* sql) noexcept
-{
-    PQclear(PQexec(conexion, sql));
-}
+void ejecutar_en_servidor_sin_fallar(pg_conn* conexion, const char* sql) noexcept { PQclear(PQexec(conexion, sql)); }

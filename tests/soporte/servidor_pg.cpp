@@ -26,8 +26,8 @@ BaseEnServidor::BaseEnServidor(const std::string& servidor) : servidor_(servidor
     // Test programs may run side by side on the one server.
     nombre_ = "prueba_" + std::to_string(getpid()) + "_" + std::to_string(++cuenta);
     // A database name cannot be bound; this one is made here of digits.
-    Conexion(servidor_).ejecutar("CREATE DATABASE " + nombre_ +
-                                 " TEMPLATE template0 ENCODING 'UTF8' LC_COLLATE 'C' LC_CTYPE 'C'");
+    Conexion(servidor_).ejecutar("CREATE DATABASE " + nombre_
+                                 + " TEMPLATE template0 ENCODING 'UTF8' LC_COLLATE 'C' LC_CTYPE 'C'");
     // A later keyword wins over the same keyword earlier in the string.
     db_path_ = servidor_ + " dbname=" + nombre_;
 }

@@ -59,8 +59,8 @@ TEST_P(DatosDelDia, ElRangoEsExactamenteLaReglaDelPrefijo)
     };
     for (std::size_t i = 0; i < fechas.size(); ++i) pagar("Efectivo", double(1 << i), fechas[i]);
 
-    std::vector<std::string> dias = {"2026-03-14", "2026-03-15", "2026-03-19", "2026-03-1", "2026-03-1:", "2026",
-                                     "2026-03-13", "\xC3\xA9"};
+    std::vector<std::string> dias = {"2026-03-14", "2026-03-15", "2026-03-19", "2026-03-1",
+                                     "2026-03-1:", "2026",       "2026-03-13", "\xC3\xA9"};
     // A server takes only UTF-8 texts, and none lies above every text: the
     // empty day and a day cut inside a character are SQLite's alone.
     if (GetParam() == Motor::Sqlite) dias.insert(dias.end(), {"", "2026-03-14\xC3"});

@@ -314,9 +314,9 @@ TEST_P(RutinaConsulta, CategoriaBorradaDevuelveSuNumero)
     for (const char* nombre : {"a", "b", "c"}) sql("INSERT INTO categorias (nombre) VALUES (?)", {nombre});
     const char* bajar =
         es_postgresql(rutas.DB_PATH) ? sql_catalogo::BAJAR_SECUENCIA_SERVIDOR : sql_catalogo::BAJAR_SECUENCIA;
-    ASSERT_TRUE(ejecutar_en_transaccion(
-                    rutas.DB_PATH,
-                    {{sql_catalogo::BORRAR_CATEGORIA, {3LL}}, {bajar, {std::string("categorias")}}}, "Error: ")
+    ASSERT_TRUE(ejecutar_en_transaccion(rutas.DB_PATH,
+                                        {{sql_catalogo::BORRAR_CATEGORIA, {3LL}}, {bajar, {std::string("categorias")}}},
+                                        "Error: ")
                     .ok);
     sql(sql_catalogo::NUEVA_CATEGORIA, {"d"});
     EXPECT_EQ(sql("SELECT id, nombre FROM categorias ORDER BY id"),
@@ -374,8 +374,7 @@ TEST_F(SoloServidor, InterbloqueoRepiteElGrupoPocasVeces)
         bool ok;
         int intentos;
     };
-    const Caso casos[] = {{"40001", 2, true, 3}, {"40P01", 3, true, 4}, {"40P01", 9, false, 4},
-                          {"55P03", 1, false, 1}};
+    const Caso casos[] = {{"40001", 2, true, 3}, {"40P01", 3, true, 4}, {"40P01", 9, false, 4}, {"55P03", 1, false, 1}};
     for (const Caso& caso : casos) {
         SCOPED_TRACE(std::string(caso.estado) + " x" + std::to_string(caso.fallos));
         sql("DELETE FROM pagos");

@@ -277,7 +277,7 @@ void DialogosCatalogo::eliminar_categoria()
             // The deletion and the lowered sequence land together or not at all.
             exigir(manejos_.consultar_juntas({{sql_catalogo::BORRAR_CATEGORIA, {partes.id}},
                                               {manejos_.en_servidor ? sql_catalogo::BAJAR_SECUENCIA_SERVIDOR
-                                                                      : sql_catalogo::BAJAR_SECUENCIA,
+                                                                    : sql_catalogo::BAJAR_SECUENCIA,
                                                {std::string("categorias")}}},
                                              {}));
         } catch (const std::runtime_error& e) {
