@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -107,6 +108,33 @@ Oid tipo_de(const Valor& v)
     if (std::holds_alternative<double>(v)) return OID_FLOAT8;
     return 0;
 }
+
+// One statement sent with its values, its rows coming back one result each
+// (single-row mode), so that a long report is never held whole. What is
+// left unread when it goes away, also after a receiver threw, is read and
+// dropped: the connection must be idle for its next statement.
+class Envio {
+public:
+    Envio(PGconn* conexion, const std::string& sql, int n, const Oid* tipos, const char* const* valores)
+        : conexion_(conexion)
+    {
+        if (PQsendQueryParams(conexion_, sql.c_str(), n, tipos, valores, nullptr, nullptr, 0) != 1)
+            fallar(conexion_, nullptr);
+        PQsetSingleRowMode(conexion_);
+    }
+    ~Envio()
+    {
+        while (PGresult* r = PQgetResult(conexion_)) PQclear(r);
+    }
+    Envio(const Envio&) = delete;
+    Envio& operator=(const Envio&) = delete;
+
+    // Nothing once the statement is over.
+    ResultadoServidor siguiente() { return ResultadoServidor(PQgetResult(conexion_)); }
+
+private:
+    PGconn* conexion_;
+};
 
 }  // namespace
 
@@ -230,18 +258,26 @@ void SentenciaServidor::cada_fila(const std::function<void(const Fila&)>& recibi
     // number's own type does; only outside a transaction, which the failed
     // first try would have spoilt.
     const bool fuera_de_transaccion = PQtransactionStatus(conexion_) == PQTRANS_IDLE;
-    ResultadoServidor r(PQexecParams(conexion_, texto_.sql.c_str(), n, nullptr, valores.data(), nullptr, nullptr, 0));
+    std::optional<Envio> envio(std::in_place, conexion_, texto_.sql, n, nullptr, valores.data());
+    ResultadoServidor r = envio->siguiente();
     const std::string_view estado = r ? estado_de(r.get()) : "";
-    if (!correcto(r.get()) && fuera_de_transaccion && (estado == "42P18" || estado == "42725"))
-        r.reset(PQexecParams(conexion_, texto_.sql.c_str(), n, tipos.data(), valores.data(), nullptr, nullptr, 0));
-    if (!r || !correcto(r.get())) fallar(conexion_, r.get());
-    const int filas = PQntuples(r.get());
-    const int columnas = PQnfields(r.get());
+    if (fuera_de_transaccion && (estado == "42P18" || estado == "42725")) {
+        r.reset();
+        envio.reset();
+        envio.emplace(conexion_, texto_.sql, n, tipos.data(), valores.data());
+        r = envio->siguiente();
+    }
     Fila fila;
-    for (int f = 0; f < filas; ++f) {
+    for (; r; r = envio->siguiente()) {
+        const ExecStatusType s = PQresultStatus(r.get());
+        if (s != PGRES_SINGLE_TUPLE) {
+            if (!correcto(r.get())) fallar(conexion_, r.get());
+            continue;
+        }
+        const int columnas = PQnfields(r.get());
         fila.clear();
         fila.reserve(columnas);
-        for (int c = 0; c < columnas; ++c) fila.push_back(valor_de(r.get(), f, c));
+        for (int c = 0; c < columnas; ++c) fila.push_back(valor_de(r.get(), 0, c));
         recibir(fila);
     }
 }

@@ -307,6 +307,25 @@ TEST_P(RutinaConsulta, NombresDeMesaSeEncuentranPorNombre)
     }
 }
 
+// Rows are handed over one at a time; a reader that stops half-way (it
+// threw) leaves the connection ready for the next statement.
+TEST_P(RutinaConsulta, FilasQueSeDejanDeLeerNoTrabanLaConexion)
+{
+    Conexion c(rutas.DB_PATH);
+    for (int i = 0; i < 3; ++i) c.ejecutar("INSERT INTO categorias (nombre) VALUES (?)", {"c" + std::to_string(i)});
+    std::vector<std::string> leidas;
+    {
+        Sentencia s(c, "SELECT nombre FROM categorias ORDER BY id");
+        EXPECT_THROW(s.cada_fila([&](const Fila& f) {
+            leidas.push_back(texto(f.at(0)));
+            throw std::runtime_error("basta");
+        }),
+                     std::runtime_error);
+    }
+    EXPECT_EQ(leidas, std::vector<std::string>{"c0"});
+    EXPECT_EQ(c.ejecutar("SELECT COUNT(*) FROM categorias"), (Filas{{3LL}}));
+}
+
 // After a category is deleted, the next one takes the highest id left plus
 // one, on either engine's sequence, as the administration window does it.
 TEST_P(RutinaConsulta, CategoriaBorradaDevuelveSuNumero)
