@@ -119,8 +119,8 @@ private:
 // BEGIN IMMEDIATE on construction; rolled back on destruction unless
 // confirmar() was called. Writers take the lock up front so a second
 // program instance waits at the start instead of failing half-way. A server
-// has no such file-wide lock: there it is a plain BEGIN (READ COMMITTED),
-// and each writer locks the rows it needs.
+// has no such database-wide lock: there it is a plain BEGIN (READ
+// COMMITTED), and rows are locked as they are written.
 class Transaccion {
 public:
     explicit Transaccion(Conexion& c);
@@ -139,6 +139,9 @@ private:
 // the sales detail's (tickets, their lines, the numbering counters, the
 // closings' Z numbers), and the comandas' tables. On a file that an earlier run already brought
 // up to date it only reads the file's stamp, and takes no write lock.
+// On a server the same tables get the server's types and the version goes
+// in version_esquema; a database not created with the C locale and UTF-8
+// is refused with ErrorBD, since its names would sort and fold otherwise.
 void crear_y_actualizar_tablas(Conexion& c);
 
 // Outcome of one call of the query routine.
