@@ -428,8 +428,10 @@ TEST_F(SoloServidor, PuestasAlDiaSimultaneasNoChocan)
         sql(std::string("DROP TABLE ") + tabla);
     std::vector<std::string> errores;
     std::mutex m;
+    constexpr int TERMINALES = 4;
     std::vector<std::thread> terminales;
-    for (int i = 0; i < 4; ++i)
+    terminales.reserve(TERMINALES);
+    for (int i = 0; i < TERMINALES; ++i)
         terminales.emplace_back([&] {
             try {
                 Conexion c(rutas.DB_PATH);
