@@ -196,10 +196,12 @@ std::string texto_para_servidor(const Valor& v)
 
 pg_conn* abrir_servidor(const std::string& conninfo, int espera_ms)
 {
-    // The connection string goes in as the dbname, which libpq expands; the
-    // keywords after it override what it says about them.
-    const char* const claves[] = {"dbname", "client_encoding", "application_name", nullptr};
-    const char* const valores[] = {conninfo.c_str(), "UTF8", "cafeteria", nullptr};
+    // The connection string goes in as the dbname, which libpq expands: it
+    // overrides the keywords before it (a server out of reach fails within
+    // 10 s instead of freezing the window for minutes) and the ones after it
+    // override it.
+    const char* const claves[] = {"connect_timeout", "dbname", "client_encoding", "application_name", nullptr};
+    const char* const valores[] = {"10", conninfo.c_str(), "UTF8", "cafeteria", nullptr};
     std::unique_ptr<PGconn, decltype(&PQfinish)> conexion(PQconnectdbParams(claves, valores, 1), &PQfinish);
     if (!conexion) throw ErrorBD("out of memory", SQLITE_NOMEM, "08001");
     if (PQstatus(conexion.get()) != CONNECTION_OK)

@@ -446,6 +446,17 @@ TEST_F(SoloServidor, PuestasAlDiaSimultaneasNoChocan)
     EXPECT_EQ(sql("SELECT version FROM version_esquema").size(), 1u);
 }
 
+// Whatever the connection string says, texts travel in UTF-8, the server
+// knows the program by name, and a locked row is waited for as long as asked.
+TEST_F(SoloServidor, ConexionEnUtf8ConNombreYEspera)
+{
+    Conexion c(rutas.DB_PATH + " client_encoding=LATIN1 application_name=otro", 1234);
+    EXPECT_EQ(c.ejecutar("SELECT current_setting('client_encoding'), current_setting('application_name'), "
+                         "current_setting('lock_timeout')"),
+              (Filas{{std::string("UTF8"), std::string("cafeteria"), std::string("1234ms")}}));
+    EXPECT_EQ(c.ejecutar("SELECT length(?)", {"ñandú"}), (Filas{{5LL}}));
+}
+
 // A connection the server drops (stopped, restarted, cut off) fails its next
 // statement as a lost server, which the windows word apart.
 TEST_F(SoloServidor, ConexionPerdidaEsServidorPerdido)
