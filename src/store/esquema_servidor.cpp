@@ -66,8 +66,18 @@ bool tiene_columna_en_servidor(Conexion& c, const char* tabla, const char* colum
 
 void asegurar_indice_trigramas(Conexion& c)
 {
-    if (c.ejecutar("SELECT 1 FROM pg_available_extensions WHERE name = 'pg_trgm'").empty()) return;
-    c.ejecutar("CREATE EXTENSION IF NOT EXISTS pg_trgm");
+    if (c.ejecutar("SELECT 1 FROM pg_extension WHERE extname = 'pg_trgm'").empty()) {
+        if (c.ejecutar("SELECT 1 FROM pg_available_extensions WHERE name = 'pg_trgm'").empty()) return;
+        // A user who may not add extensions to the database still gets the
+        // rest of the set-up: a failure here undoes only this.
+        c.ejecutar("SAVEPOINT extension_trigramas");
+        try {
+            c.ejecutar("CREATE EXTENSION IF NOT EXISTS pg_trgm");
+        } catch (const ErrorBD&) {
+            c.ejecutar("ROLLBACK TO SAVEPOINT extension_trigramas");
+            return;
+        }
+    }
     c.ejecutar(
         "CREATE INDEX IF NOT EXISTS idx_productos_nombre_trigramas ON productos "
         "USING gin (lower(nombre) gin_trgm_ops)");

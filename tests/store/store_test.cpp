@@ -473,22 +473,47 @@ TEST_F(SoloServidor, ConexionPerdidaEsServidorPerdido)
     }
 }
 
+// A user who may create tables but not add extensions (not the database's
+// owner) sets the database up all the same, without the trigram index, and
+// the searches still find what they find with it.
+TEST_F(SoloServidor, SinPermisoDeExtensionesSeCreaTodoLoDemas)
+{
+    const std::string servidor = *servidor_de_pruebas();
+    Conexion(servidor).ejecutar(
+        "DO $$ BEGIN CREATE ROLE cajero_prueba LOGIN; EXCEPTION WHEN duplicate_object THEN NULL; END $$");
+    const BaseEnServidor base(servidor);
+    Conexion(base.db_path()).ejecutar("GRANT CREATE ON SCHEMA public TO cajero_prueba");
+    const std::string como_cajero = base.db_path() + " user=cajero_prueba";
+    {
+        Conexion c(como_cajero);
+        ASSERT_NO_THROW(crear_y_actualizar_tablas(c));
+        EXPECT_EQ(c.ejecutar("SELECT count(*) FROM pg_extension WHERE extname = 'pg_trgm'"), (Filas{{0LL}}));
+        c.ejecutar("INSERT INTO productos (nombre, precio, categoria_id, ventas) VALUES ('Café', 1.0, 1, 0)");
+    }
+    const Resultado r = buscar_productos_pedido(como_cajero, "caf", "Error: ");
+    EXPECT_EQ(r.filas, (Filas{{std::string("Café"), 1.0}}));
+}
+
 // A database whose locale folds or sorts other than SQLite is refused with
-// what to do about it.
+// what to do about it, ICU's rules under the name C too.
 TEST_F(SoloServidor, BaseConOtroLocaleSeRechaza)
 {
     const std::string servidor = *servidor_de_pruebas();
-    Conexion(servidor).ejecutar("DROP DATABASE IF EXISTS prueba_locale");
-    Conexion(servidor).ejecutar(
-        "CREATE DATABASE prueba_locale TEMPLATE template0 ENCODING 'UTF8' LC_COLLATE 'C.utf8' LC_CTYPE 'C.utf8'");
-    try {
-        Conexion c(servidor + " dbname=prueba_locale");
-        crear_y_actualizar_tablas(c);
-        ADD_FAILURE() << "aceptó lc_collate=C.utf8";
-    } catch (const ErrorBD& e) {
-        EXPECT_NE(std::string(e.what()).find("--locale=C --encoding=UTF8"), std::string::npos) << e.what();
+    for (const char* locale : {"LC_COLLATE 'C.utf8' LC_CTYPE 'C.utf8'", "LC_COLLATE 'C' LC_CTYPE 'C.utf8'",
+                               "LOCALE 'C' LOCALE_PROVIDER icu ICU_LOCALE 'und'"}) {
+        SCOPED_TRACE(locale);
+        Conexion(servidor).ejecutar("DROP DATABASE IF EXISTS prueba_locale");
+        Conexion(servidor).ejecutar(std::string("CREATE DATABASE prueba_locale TEMPLATE template0 ENCODING 'UTF8' ")
+                                    + locale);
+        try {
+            Conexion c(servidor + " dbname=prueba_locale");
+            crear_y_actualizar_tablas(c);
+            ADD_FAILURE() << "aceptó la base";
+        } catch (const ErrorBD& e) {
+            EXPECT_NE(std::string(e.what()).find("--locale=C --encoding=UTF8"), std::string::npos) << e.what();
+        }
+        Conexion(servidor).ejecutar("DROP DATABASE prueba_locale WITH (FORCE)");
     }
-    Conexion(servidor).ejecutar("DROP DATABASE prueba_locale WITH (FORCE)");
 }
 
 // Statement texts as the server takes them.
