@@ -17,10 +17,12 @@ como_postgres() {
 case "$accion" in
 iniciar)
   # A server left by a run cut short goes first.
-  [ -f "$dir/datos/postmaster.pid" ] && como_postgres "$bin/pg_ctl" -D "$dir/datos" -m immediate stop >/dev/null 2>&1 || true
+  if [ -f "$dir/datos/postmaster.pid" ]; then
+    como_postgres "$bin/pg_ctl" -D "$dir/datos" -m immediate stop >/dev/null 2>&1 || true
+  fi
   rm -rf "$dir"
   mkdir -p "$dir"
-  [ "$(id -u)" -eq 0 ] && chown postgres: "$dir"
+  if [ "$(id -u)" -eq 0 ]; then chown postgres: "$dir"; fi
   como_postgres "$bin/initdb" -D "$dir/datos" --locale=C --encoding=UTF8 -A trust -U postgres >"$dir/initdb.log"
   # Durability is of no use for data thrown away after the run, and costs
   # every test's commits a disk sync.
