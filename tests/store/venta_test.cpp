@@ -44,6 +44,11 @@ protected:
     const Venta venta = armar_venta({{"Café", 2.0, true}, {"Café", 2.0, false}}, 10, "Efectivo", reloj.ahora(), "5");
 };
 
+class ServidorPerdido : public BaseTemporal {
+protected:
+    ServidorPerdido() : BaseTemporal(Motor::Postgresql) {}
+};
+
 INSTANTIATE_TEST_SUITE_P(Motores, VentaBloqueada, ::testing::ValuesIn(MOTORES), nombre_motor);
 
 TEST_P(VentaBloqueada, OtraInstanciaQueNoSueltaElBloqueoHaceFallarTodo)
@@ -75,6 +80,30 @@ TEST_P(VentaBloqueada, OtraInstanciaQueSueltaATiempoDejaLaVentaEntera)
                              {2LL},
                              {std::string("libre"), 0LL, std::string()},
                              {0LL}}));
+}
+
+// The server lost in the middle of a sale, after its ticket number was
+// taken: nothing of it stays, the reason comes back as a lost server's, and
+// the sale tried again is recorded once, with the number the lost one had.
+TEST_F(ServidorPerdido, EnMediaVentaNoDejaNadaYElReintentoVaUnaVez)
+{
+    sql("INSERT INTO productos (nombre, precio, categoria_id, ventas) VALUES ('Café', 2.0, 1, 0)");
+    sql("CREATE FUNCTION cortar() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN "
+        "PERFORM pg_terminate_backend(pg_backend_pid()); RETURN NEW; END $$");
+    sql("CREATE TRIGGER cortar BEFORE INSERT ON ventas_lineas FOR EACH ROW EXECUTE FUNCTION cortar()");
+    const Venta venta = armar_venta({{"Café", 2.0}}, 0, "Efectivo", reloj.ahora(), std::nullopt);
+    Resultado r;
+    const std::string salida = salida_de([&] { r = registrar_venta(rutas.DB_PATH, venta); });
+    EXPECT_FALSE(r.ok);
+    EXPECT_EQ(salida, "Error: " + r.error + "\n");
+    EXPECT_EQ(r.error, "terminating connection due to administrator command");
+    for (const char* tabla : {"pagos", "ventas", "ventas_lineas", "contadores"})
+        EXPECT_EQ(sql(std::string("SELECT count(*) FROM ") + tabla), (Filas{{0LL}})) << tabla;
+
+    sql("DROP FUNCTION cortar CASCADE");
+    ASSERT_TRUE(registrar_venta(rutas.DB_PATH, venta).ok);
+    EXPECT_EQ(sql("SELECT count(*), min(numero) FROM ventas"), (Filas{{1LL, 1LL}}));
+    EXPECT_EQ(sql("SELECT count(*) FROM pagos"), (Filas{{1LL}}));
 }
 
 }  // namespace
