@@ -52,7 +52,7 @@ Rutas historia_ventas(long long pagos)
 
 void pisar(Conexion& c, const char* sql, const Parametros& params)
 {
-    Sentencia s(c.crudo(), sql);
+    Sentencia s(c, sql);
     s.enlazar(params);
     s.cada_fila([](const Fila& f) { benchmark::DoNotOptimize(f); });
 }

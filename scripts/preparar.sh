@@ -6,6 +6,7 @@ paquetes=(
   cmake g++ make pkg-config ccache
   qt6-base-dev qt6-translations-l10n qt6-qpa-plugins
   libsqlite3-dev libhpdf-dev libsodium-dev
+  postgresql libpq-dev  # the server engine, and the throwaway server the tests start
   cups libcups2-dev  # print queues, and the daemon the queue test starts
   libpoppler-cpp-dev libgtest-dev libgmock-dev libbenchmark-dev
   fonts-noto-color-emoji fonts-liberation2

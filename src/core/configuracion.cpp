@@ -105,5 +105,5 @@ std::string leer_base_datos(const std::string& ruta_config, const std::string& a
     for (const auto& [clave, palabra] : claves)
         if (auto valor = leer_ajuste(ruta_config, clave))
             conexion += std::string(" ") + palabra + "=" + entre_comillas_simples(*valor);
-    return PREFIJO_POSTGRESQL + conexion;
+    return std::string(PREFIJO_POSTGRESQL) + conexion;
 }

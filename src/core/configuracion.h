@@ -3,6 +3,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 
 // The value of `clave`, without the blanks around it; nothing when the file,
 // the key or its value is missing.
@@ -24,7 +25,7 @@ int leer_respaldos_conservar(const std::string& ruta_config);
 
 // What a database path that names a server starts with; the rest is a
 // libpq connection text.
-inline constexpr const char* PREFIJO_POSTGRESQL = "postgresql:";
+inline constexpr std::string_view PREFIJO_POSTGRESQL = "postgresql:";
 
 // Where the data lives: the SQLite file `archivo`, unless the settings file
 // says base_datos=postgresql; then the server that pg_servicio, or

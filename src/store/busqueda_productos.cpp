@@ -110,7 +110,7 @@ std::optional<Filas> acotada(Conexion& c, const char* sql, const Parametros& par
 {
     // Compiled before the budget starts: the first statement on a connection
     // also reads the schema.
-    Sentencia s(c.crudo(), sql);
+    Sentencia s(c, sql);
     s.enlazar(params);
     Presupuesto presupuesto(c, pasos);
     try {
@@ -159,7 +159,7 @@ TrigramasRaros trigramas_raros(Conexion& c, const std::string& texto)
     const std::vector<std::string> todos = trigramas(texto);
     if (todos.empty()) return {};
     // Compiled once for all the trigrams of the text.
-    Sentencia s(c.crudo(), SQL_ALCANCE_TRIGRAMA);
+    Sentencia s(c, SQL_ALCANCE_TRIGRAMA);
     por_alcance.reserve(todos.size());
     for (const std::string& t : todos) por_alcance.emplace_back(alcance(s, t), t);
     std::stable_sort(por_alcance.begin(), por_alcance.end(),
@@ -178,8 +178,18 @@ TrigramasRaros trigramas_raros(Conexion& c, const std::string& texto)
     return raros;
 }
 
+// A server has no FTS5 index: its trigram index serves the plain statement.
+// Its LIKE reads a backslash as an escape, which SQLite's does not.
+std::string patron_servidor(const std::string& texto)
+{
+    std::string patron;
+    for (char ch : patron_busqueda(texto)) patron += ch == '\\' ? std::string("\\\\") : std::string(1, ch);
+    return patron;
+}
+
 Filas buscar_pedido(Conexion& c, const std::string& texto)
 {
+    if (c.es_postgresql()) return c.ejecutar(SQL_BUSCAR_PRODUCTOS, {patron_servidor(texto)});
     const Parametros params{patron_busqueda(texto)};
     const TrigramasRaros raros = trigramas_raros(c, texto);
     if (raros.elegidos.empty()) return c.ejecutar(SQL_BUSCAR_PRODUCTOS, params);
@@ -194,6 +204,7 @@ Filas buscar_pedido(Conexion& c, const std::string& texto)
 
 Filas buscar_admin(Conexion& c, const std::string& texto, long long desde, long long cuantas)
 {
+    if (c.es_postgresql()) return c.ejecutar(SQL_BUSCAR_PRODUCTOS_ADMIN, {patron_servidor(texto), desde, cuantas});
     const std::string patron = patron_busqueda(texto);
     const std::string consulta = consulta_trigramas_raros(c, texto);
     if (consulta.empty()) return c.ejecutar(SQL_BUSCAR_PRODUCTOS_ADMIN, {patron, desde, cuantas});

@@ -136,8 +136,8 @@ std::optional<std::string> verificar_cierre_pendiente(const Rutas& rutas, const 
     // One read transaction for the whole search: the file is locked once
     // instead of at every seek. Closing the connection ends it.
     c->ejecutar("BEGIN");
-    Sentencia desde(c->crudo(), SQL_PRIMER_PAGO_DESDE);
-    Sentencia tras(c->crudo(), SQL_PRIMER_PAGO_TRAS);
+    Sentencia desde(*c, SQL_PRIMER_PAGO_DESDE);
+    Sentencia tras(*c, SQL_PRIMER_PAGO_TRAS);
     // The day of the first payment from the frontier up to `hasta`.
     auto primer_dia = [&](const Frontera& f, const std::string& hasta) -> std::optional<std::string> {
         const Filas p = ejecutar_de_nuevo(f.incluye_texto ? desde : tras, {f.texto, hasta});

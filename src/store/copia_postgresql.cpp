@@ -90,7 +90,7 @@ long long copiar_tabla(Conexion& archivo, Conexion& servidor, const std::string&
         tanda.clear();
         en_tanda = 0;
     };
-    Sentencia filas(archivo.crudo(), "SELECT " + lista(columnas) + " FROM " + identificador(tabla));
+    Sentencia filas(archivo, "SELECT " + lista(columnas) + " FROM " + identificador(tabla));
     filas.cada_fila([&](const Fila& f) {
         tanda.insert(tanda.end(), f.begin(), f.end());
         if (++en_tanda == FILAS_POR_TANDA) enviar();

@@ -51,7 +51,7 @@ void recorrer(Conexion& c, const char* sql, const Parametros& params, const std:
 {
     // A read transaction: every row comes from the same state of the file.
     c.ejecutar("BEGIN");
-    Sentencia s(c.crudo(), sql);
+    Sentencia s(c, sql);
     s.enlazar(params);
     s.cada_fila(fila);
     c.ejecutar("COMMIT");

@@ -321,16 +321,16 @@ std::string respaldar(const Rutas& rutas, const Reloj& reloj, const AlAvanzar& a
 {
     const Conservacion conservar{leer_respaldos_conservar(rutas.CONFIG_PATH),
                                  leer_respaldos_mensuales(rutas.CONFIG_PATH)};
-    const std::string_view servidor = PREFIJO_POSTGRESQL;
-    if (rutas.DB_PATH.starts_with(servidor))
-        return crear_volcado(rutas.DB_PATH.substr(servidor.size()), carpeta_respaldos(rutas), reloj.ahora(), conservar);
+    if (es_postgresql(rutas.DB_PATH))
+        return crear_volcado(rutas.DB_PATH.substr(PREFIJO_POSTGRESQL.size()), carpeta_respaldos(rutas), reloj.ahora(),
+                             conservar);
     return crear_respaldo(rutas.DB_PATH, carpeta_respaldos(rutas), reloj.ahora(), conservar, al_avanzar);
 }
 
 std::optional<std::string> respaldo_para_restaurar(const Rutas& rutas, const std::exception& error)
 {
     // A server's failures never mean a damaged file to put a copy over.
-    if (rutas.DB_PATH.starts_with(PREFIJO_POSTGRESQL) || !archivo_danado(error)) return std::nullopt;
+    if (es_postgresql(rutas.DB_PATH) || !archivo_danado(error)) return std::nullopt;
     const fs::path carpeta = ruta_utf8(carpeta_respaldos(rutas));
     std::vector<std::string> respaldos;
     try {

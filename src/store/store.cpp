@@ -10,13 +10,20 @@
 #include <system_error>
 
 #include "core/literal_decimal.h"
+#include "store/esquema_servidor.h"
 #include "store/indice_nombres.h"
+#include "store/postgresql.h"
 #include "store/sql_comandas.h"
 #include "store/sql_dividir.h"
 #include "store/sql_impresoras.h"
 #include "store/sql_ventas.h"
 
-ErrorBD::ErrorBD(const std::string& mensaje, int codigo) : std::runtime_error(mensaje), codigo_(codigo) {}
+ErrorBD::ErrorBD(const std::string& mensaje, int codigo, std::string estado)
+    : std::runtime_error(mensaje), codigo_(codigo), estado_(std::move(estado))
+{
+}
+
+bool es_postgresql(const std::string& ruta) { return ruta.starts_with(PREFIJO_POSTGRESQL); }
 
 namespace {
 
@@ -119,8 +126,13 @@ bool solo_espacios(const char* resto)
 
 void Sentencia::Finalizar::operator()(sqlite3_stmt* stmt) const { sqlite3_finalize(stmt); }
 
-Sentencia::Sentencia(sqlite3* db, std::string_view sql) : db_(db)
+Sentencia::Sentencia(Conexion& c, std::string_view sql)
 {
+    if (c.es_postgresql()) {
+        servidor_ = std::make_unique<SentenciaServidor>(c.servidor(), sql);
+        return;
+    }
+    db_ = c.crudo();
     const char* resto = nullptr;
     sqlite3_stmt* compilada = nullptr;
     int rc = sqlite3_prepare_v2(db_, sql.data(), static_cast<int>(sql.size()), &compilada, &resto);
@@ -130,8 +142,11 @@ Sentencia::Sentencia(sqlite3* db, std::string_view sql) : db_(db)
         throw ErrorBD("You can only execute one statement at a time.", SQLITE_MISUSE);
 }
 
+Sentencia::~Sentencia() = default;
+
 void Sentencia::enlazar(const Parametros& params)
 {
+    if (servidor_) return servidor_->enlazar(params);
     for (int i = 0; i < static_cast<int>(params.size()); ++i) {
         const Valor& v = params[i];
         int rc = SQLITE_OK;
@@ -147,7 +162,10 @@ void Sentencia::enlazar(const Parametros& params)
     }
 }
 
-void Sentencia::reiniciar() { sqlite3_reset(stmt_.get()); }
+void Sentencia::reiniciar()
+{
+    if (stmt_) sqlite3_reset(stmt_.get());
+}
 
 Filas Sentencia::todas()
 {
@@ -158,6 +176,7 @@ Filas Sentencia::todas()
 
 void Sentencia::cada_fila(const std::function<void(const Fila&)>& recibir)
 {
+    if (servidor_) return servidor_->cada_fila(recibir);
     if (!stmt_) return;  // blank statement text
     const int columnas = sqlite3_column_count(stmt_.get());
     for (;;) {
@@ -206,6 +225,10 @@ void reservar_cache_de_paginas()
 
 Conexion::Conexion(const std::string& ruta, int espera_ms)
 {
+    if (::es_postgresql(ruta)) {
+        servidor_.reset(abrir_servidor(ruta.substr(PREFIJO_POSTGRESQL.size()), espera_ms));
+        return;
+    }
     static const bool reservada = (reservar_cache_de_paginas(), true);
     (void)reservada;
     // Every connection lives and dies on the GUI thread, so SQLite's own
@@ -234,18 +257,32 @@ Conexion::Conexion(const std::string& ruta, int espera_ms)
 // good, and the sanitizer build reports such a statement as a leak.
 void Conexion::Cerrar::operator()(sqlite3* db) const { sqlite3_close_v2(db); }
 
+sqlite3* Conexion::crudo() const
+{
+    if (servidor_) throw std::logic_error("SQLite-only call on a PostgreSQL connection");
+    return db_.get();
+}
+
+void Conexion::ejecutar_sin_fallar(const char* sql) noexcept
+{
+    if (servidor_)
+        ejecutar_en_servidor_sin_fallar(servidor_.get(), sql);
+    else
+        sqlite3_exec(db_.get(), sql, nullptr, nullptr, nullptr);
+}
+
 Filas Conexion::ejecutar(std::string_view sql, const Parametros& params)
 {
-    Sentencia s(db_.get(), sql);
+    Sentencia s(*this, sql);
     s.enlazar(params);
     return s.todas();
 }
 
-Transaccion::Transaccion(Conexion& c) : c_(c) { c_.ejecutar("BEGIN IMMEDIATE"); }
+Transaccion::Transaccion(Conexion& c) : c_(c) { c_.ejecutar(c_.es_postgresql() ? "BEGIN" : "BEGIN IMMEDIATE"); }
 
 Transaccion::~Transaccion()
 {
-    if (abierta_) sqlite3_exec(c_.crudo(), "ROLLBACK", nullptr, nullptr, nullptr);
+    if (abierta_) c_.ejecutar_sin_fallar("ROLLBACK");
 }
 
 void Transaccion::confirmar()
@@ -315,23 +352,31 @@ const char* const TABLAS_ARQUEO[] = {
 
 bool tiene_columna(Conexion& c, const char* tabla, const char* columna)
 {
+    if (c.es_postgresql()) return tiene_columna_en_servidor(c, tabla, columna);
     // PRAGMA arguments cannot be bound; the table names here are constants.
     for (const Fila& f : c.ejecutar(std::string("PRAGMA table_info(") + tabla + ")"))
         if (texto(f.at(1)) == columna) return true;
     return false;
 }
 
+// A table or column definition, in the server's types there.
+void crear(Conexion& c, const char* sql)
+{
+    if (c.es_postgresql())
+        c.ejecutar(para_postgresql(sql));
+    else
+        c.ejecutar(sql);
+}
+
 void asegurar_columna_ventas(Conexion& c)
 {
-    if (!tiene_columna(c, "productos", "ventas"))
-        c.ejecutar("ALTER TABLE productos ADD COLUMN ventas INTEGER DEFAULT 0");
+    if (!tiene_columna(c, "productos", "ventas")) crear(c, "ALTER TABLE productos ADD COLUMN ventas INTEGER DEFAULT 0");
 }
 
 void asegurar_columnas_mesas(Conexion& c)
 {
-    if (!tiene_columna(c, "mesas", "descuento")) c.ejecutar("ALTER TABLE mesas ADD COLUMN descuento INTEGER DEFAULT 0");
-    if (!tiene_columna(c, "mesas", "observacion"))
-        c.ejecutar("ALTER TABLE mesas ADD COLUMN observacion TEXT DEFAULT ''");
+    if (!tiene_columna(c, "mesas", "descuento")) crear(c, "ALTER TABLE mesas ADD COLUMN descuento INTEGER DEFAULT 0");
+    if (!tiene_columna(c, "mesas", "observacion")) crear(c, "ALTER TABLE mesas ADD COLUMN observacion TEXT DEFAULT ''");
 }
 
 // A finished set-up stamps the file's user_version with VERSION_ESQUEMA and
@@ -364,22 +409,35 @@ void sellar(Conexion& c)
 
 void crear_y_actualizar_tablas(Conexion& c)
 {
+    const bool servidor = c.es_postgresql();
+    if (servidor) exigir_base_en_c(c);
     // A current file is only read: no write lock, so starting a window or
     // totalling a day never waits for another instance's sale.
-    if (esquema_al_dia(c)) return;
+    if (servidor ? version_en_servidor(c) == VERSION_ESQUEMA : esquema_al_dia(c)) return;
     Transaccion t(c);
-    for (const char* sql : TABLAS) c.ejecutar(sql);
-    c.ejecutar(TABLA_PEDIDOS);
+    // BEGIN IMMEDIATE serialises two set-ups on one file; a server needs it
+    // asked for.
+    if (servidor) esperar_turno_esquema(c);
+    for (const char* sql : TABLAS) crear(c, sql);
+    crear(c, TABLA_PEDIDOS);
     asegurar_columna_ventas(c);
     asegurar_columnas_mesas(c);
     for (const char* sql : INDICES) c.ejecutar(sql);
-    asegurar_indice_nombres(c);
-    for (const char* sql : TABLAS_ARQUEO) c.ejecutar(sql);
-    for (const char* sql : sql_ventas::TABLAS) c.ejecutar(sql);
-    for (const char* sql : sql_dividir::TABLAS) c.ejecutar(sql);
-    c.ejecutar(sql_impresoras::CREAR_APERTURAS_CAJON);
-    for (const char* sql : sql_comandas::TABLAS) c.ejecutar(sql);
-    sellar(c);
+    if (servidor)
+        asegurar_indice_trigramas(c);
+    else
+        asegurar_indice_nombres(c);
+    for (const char* sql : TABLAS_ARQUEO) crear(c, sql);
+    for (const char* sql : sql_ventas::TABLAS) crear(c, sql);
+    for (const char* sql : sql_dividir::TABLAS) crear(c, sql);
+    crear(c, sql_impresoras::CREAR_APERTURAS_CAJON);
+    for (const char* sql : sql_comandas::TABLAS) crear(c, sql);
+    if (servidor) {
+        crear_total(c);
+        sellar_en_servidor(c, VERSION_ESQUEMA);
+    } else {
+        sellar(c);
+    }
     t.confirmar();
 }
 
@@ -404,20 +462,33 @@ Resultado ejecutar_consulta(const std::string& db_path, std::string_view sql, co
     }
 }
 
+namespace {
+
+// A server cancels one of two transactions that deadlocked or could not be
+// serialised; the group, tried again, usually goes through.
+constexpr int REINTENTOS_SERVIDOR = 3;
+
+bool vale_reintentar(const ErrorBD& e) { return e.estado() == "40001" || e.estado() == "40P01"; }
+
+}  // namespace
+
 Resultado ejecutar_en_transaccion(const std::string& db_path, const std::vector<Paso>& pasos, std::string_view prefijo,
                                   int espera_ms, const Condicion& condicion)
 {
     Conexion c(db_path, espera_ms);
-    try {
-        Transaccion t(c);
-        if (condicion)
-            if (std::optional<std::string> motivo = condicion(c)) return {false, {}, *motivo};
-        Filas ultimas;
-        for (const Paso& p : pasos) ultimas = c.ejecutar(p.sql, p.params);
-        t.confirmar();
-        return {true, std::move(ultimas), {}};
-    } catch (const ErrorBD& e) {
-        return fallo(prefijo, e);
+    for (int intento = 0;; ++intento) {
+        try {
+            Transaccion t(c);
+            if (condicion)
+                if (std::optional<std::string> motivo = condicion(c)) return {false, {}, *motivo};
+            Filas ultimas;
+            for (const Paso& p : pasos) ultimas = c.ejecutar(p.sql, p.params);
+            t.confirmar();
+            return {true, std::move(ultimas), {}};
+        } catch (const ErrorBD& e) {
+            if (intento < REINTENTOS_SERVIDOR && vale_reintentar(e)) continue;
+            return fallo(prefijo, e);
+        }
     }
 }
 

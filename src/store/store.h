@@ -1,5 +1,6 @@
 #pragma once
-// Small RAII layer over the SQLite C API, the schema set-up and the query
+// Small RAII layer over the SQLite C API and, for a café whose terminals
+// share a server, over PostgreSQL's libpq; the schema set-up and the query
 // routine that both main windows use.
 
 #include <functional>
@@ -11,8 +12,13 @@
 #include <variant>
 #include <vector>
 
+#include "core/configuracion.h"
+
 struct sqlite3;
 struct sqlite3_stmt;
+struct pg_conn;
+
+class SentenciaServidor;
 
 // A value as SQLite stores it: null, integer, real or text.
 using Valor = std::variant<std::monostate, long long, double, std::string>;
@@ -20,14 +26,25 @@ using Fila = std::vector<Valor>;
 using Filas = std::vector<Fila>;
 using Parametros = std::vector<Valor>;
 
-// A failure reported by SQLite; what() is SQLite's own message.
+// A database path that names a server starts with PREFIJO_POSTGRESQL.
+bool es_postgresql(const std::string& ruta);
+
+// A failure reported by the database; what() is SQLite's own message, or the
+// server's. codigo() is a SQLite result code on both engines, so that callers
+// compare against one set of codes; estado() is the server's SQLSTATE, empty
+// on SQLite.
 class ErrorBD : public std::runtime_error {
 public:
-    ErrorBD(const std::string& mensaje, int codigo);
+    ErrorBD(const std::string& mensaje, int codigo, std::string estado = {});
     int codigo() const { return codigo_; }
+    const std::string& estado() const { return estado_; }
+    // The server could not be reached, or was lost: the windows word this
+    // apart from a file that cannot be opened.
+    bool sin_servidor() const { return estado_.starts_with("08") || estado_.starts_with("57P0"); }
 
 private:
     int codigo_;
+    std::string estado_;
 };
 
 // Readers that follow SQLite's own conversions between storage classes.
@@ -40,11 +57,17 @@ bool es_nulo(const Valor& v);
 constexpr int ESPERA_CONEXION_MS = 5000;
 constexpr int ESPERA_CONSULTA_MS = 20000;
 
+class Conexion;
+
 // One compiled statement, finalized when the object goes away, also when the
-// constructor throws after compiling it.
+// constructor throws after compiling it. On a server the text is sent with
+// its values when the rows are asked for.
 class Sentencia {
 public:
-    Sentencia(sqlite3* db, std::string_view sql);
+    Sentencia(Conexion& c, std::string_view sql);
+    ~Sentencia();
+    Sentencia(const Sentencia&) = delete;
+    Sentencia& operator=(const Sentencia&) = delete;
 
     void enlazar(const Parametros& params);
     // Ready to run again with new values, without compiling the text again.
@@ -58,29 +81,45 @@ private:
     struct Finalizar {
         void operator()(sqlite3_stmt* stmt) const;
     };
-    sqlite3* db_;
+    sqlite3* db_ = nullptr;
     std::unique_ptr<sqlite3_stmt, Finalizar> stmt_;
+    std::unique_ptr<SentenciaServidor> servidor_;
 };
 
 // One open database connection, closed when the object goes away.
-// Opening creates the file when missing; it never creates folders.
+// Opening a SQLite file creates it when missing; it never creates folders.
+// A server connection waits espera_ms for a row another terminal locked.
 class Conexion {
 public:
     explicit Conexion(const std::string& ruta, int espera_ms = ESPERA_CONEXION_MS);
 
     Filas ejecutar(std::string_view sql, const Parametros& params = {});
-    sqlite3* crudo() const { return db_.get(); }
+    bool es_postgresql() const { return servidor_ != nullptr; }
+    // SQLite's own handle, for what only SQLite has (online backup, progress
+    // handler); a server connection has none, and asking is a bug.
+    sqlite3* crudo() const;
+    pg_conn* servidor() const { return servidor_.get(); }
 
 private:
+    friend class Transaccion;
+    // For a rollback that must not throw: a destructor's.
+    void ejecutar_sin_fallar(const char* sql) noexcept;
+
     struct Cerrar {
         void operator()(sqlite3* db) const;
     };
+    struct CerrarServidor {
+        void operator()(pg_conn* conexion) const;
+    };
     std::unique_ptr<sqlite3, Cerrar> db_;
+    std::unique_ptr<pg_conn, CerrarServidor> servidor_;
 };
 
 // BEGIN IMMEDIATE on construction; rolled back on destruction unless
 // confirmar() was called. Writers take the lock up front so a second
-// program instance waits at the start instead of failing half-way.
+// program instance waits at the start instead of failing half-way. A server
+// has no such database-wide lock: there it is a plain BEGIN (READ
+// COMMITTED), and rows are locked as they are written.
 class Transaccion {
 public:
     explicit Transaccion(Conexion& c);
@@ -99,6 +138,9 @@ private:
 // the sales detail's (tickets, their lines, the numbering counters, the
 // closings' Z numbers), and the comandas' tables. On a file that an earlier run already brought
 // up to date it only reads the file's stamp, and takes no write lock.
+// On a server the same tables get the server's types and the version goes
+// in version_esquema; a database not created with the C locale and UTF-8
+// is refused with ErrorBD, since its names would sort and fold otherwise.
 void crear_y_actualizar_tablas(Conexion& c);
 
 // Outcome of one call of the query routine.
@@ -135,7 +177,9 @@ using Condicion = std::function<std::optional<std::string>(Conexion&)>;
 // lock is taken at the start, so waiting for another instance ends, within
 // espera_ms, either in the whole group or in nothing. A condition given is
 // checked under that lock before the first statement; when it gives a
-// reason, nothing is written and the reason comes back as the error.
+// reason, nothing is written and the reason comes back as the error. A
+// server that cancels the group for a deadlock or a serialization failure
+// gets the whole group, condition included, again, a few times.
 Resultado ejecutar_en_transaccion(const std::string& db_path, const std::vector<Paso>& pasos, std::string_view prefijo,
                                   int espera_ms = ESPERA_CONSULTA_MS, const Condicion& condicion = {});
 

@@ -366,7 +366,8 @@ ManejosCatalogo AdminWindow::manejos_catalogo()
             [this](const std::vector<Paso>& pasos, const Condicion& c) { return consultar_juntas(pasos, c); },
             [this](const QString& titulo, int ancho, int alto) { return crear_popup(titulo, ancho, alto); },
             [this] { volver_categorias(); },
-            [this] { cargar_categorias(); }};
+            [this] { cargar_categorias(); },
+            es_postgresql(entorno_.rutas.DB_PATH)};
 }
 
 void AdminWindow::modificar_nombre() { catalogo_.modificar_nombre(producto_seleccionado); }

@@ -21,6 +21,8 @@ inline const std::vector<std::vector<PagoPrueba>> DIAS_DESBORDADOS = {
 
 class BaseCierre : public BaseTemporal {
 protected:
+    using BaseTemporal::BaseTemporal;
+
     void pagar(const std::string& tipo, double monto, const std::string& fecha)
     {
         sql("INSERT INTO pagos (tipo, monto, fecha) VALUES (?, ?, ?)", {tipo, monto, fecha});

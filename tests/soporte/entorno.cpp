@@ -72,7 +72,21 @@ CarpetaTemporal::CarpetaTemporal()
     std::ofstream(rutas.CONFIG_PATH) << "contrasena_inicial=1234\n";
 }
 
-BaseTemporal::BaseTemporal() { conectar(rutas); }
+BaseTemporal::BaseTemporal(Motor m) : motor(m)
+{
+    if (motor == Motor::Postgresql) {
+        const std::optional<std::string> servidor = servidor_de_pruebas();
+        if (!servidor) return;
+        servidor_.emplace(*servidor);
+        rutas.DB_PATH = entorno.rutas.DB_PATH = servidor_->db_path();
+    }
+    conectar(rutas);
+}
+
+void BaseTemporal::SetUp()
+{
+    if (motor == Motor::Postgresql && !servidor_) GTEST_SKIP() << SIN_SERVIDOR;
+}
 
 Filas BaseTemporal::sql(const std::string& sentencia, const Parametros& params)
 {

@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include "soporte/servidor_pg.h"
 #include "store/store.h"
 #include "ui/entorno.h"
 
@@ -86,13 +87,30 @@ protected:
     Entorno entorno;
 };
 
-// The same folder with the real schema set up.
+// The same folder with the real schema set up, in the folder's SQLite file
+// or in a database of its own on the test server. Without a server the
+// PostgreSQL instance is skipped; a fixture that has its own SetUp calls
+// this one first and returns when IsSkipped().
 class BaseTemporal : public CarpetaTemporal {
 protected:
-    BaseTemporal();
+    explicit BaseTemporal(Motor motor = Motor::Sqlite);
+    void SetUp() override;
 
     // Runs one statement directly on the test's database.
     Filas sql(const std::string& sentencia, const Parametros& params = {});
+
+    const Motor motor;
+
+private:
+    std::optional<BaseEnServidor> servidor_;
+};
+
+// A fixture run once on each engine: instantiate it with
+// INSTANTIATE_TEST_SUITE_P(Motores, Suite, ::testing::ValuesIn(MOTORES), nombre_motor).
+template <class Base>
+class EnCadaMotor : public ::testing::WithParamInterface<Motor>, public Base {
+protected:
+    EnCadaMotor() : Base(this->GetParam()) {}
 };
 
 // Captures what a block writes to standard output.

@@ -9,11 +9,12 @@
 
 namespace {
 
-class VentasEnEfectivo : public BaseCierre {};
+class VentasEnEfectivo : public EnCadaMotor<BaseCierre> {};
+INSTANTIATE_TEST_SUITE_P(Motores, VentasEnEfectivo, ::testing::ValuesIn(MOTORES), nombre_motor);
 
 // Payments after a discount carry fractions of a cent (2.50 at 15 % is
 // 2.125); the drawer holds what the screen and the ticket asked for.
-TEST_F(VentasEnEfectivo, SumanCadaPagoComoLoMostroLaPantalla)
+TEST_P(VentasEnEfectivo, SumanCadaPagoComoLoMostroLaPantalla)
 {
     struct Venta {
         double subtotal;

@@ -6,9 +6,10 @@
 
 namespace {
 
-class DatosDelDia : public BaseCierre {};
+class DatosDelDia : public EnCadaMotor<BaseCierre> {};
+INSTANTIATE_TEST_SUITE_P(Motores, DatosDelDia, ::testing::ValuesIn(MOTORES), nombre_motor);
 
-TEST_F(DatosDelDia, SumaPorMetodoEnOrdenDelTexto)
+TEST_P(DatosDelDia, SumaPorMetodoEnOrdenDelTexto)
 {
     pagar("Transferencia", 7.0, "2026-03-14 09:00:00");
     pagar("Efectivo", 10.0, "2026-03-14 10:00:00");
@@ -25,7 +26,7 @@ TEST_F(DatosDelDia, SumaPorMetodoEnOrdenDelTexto)
     EXPECT_TRUE(vacio.desglose.empty());
 }
 
-TEST_F(DatosDelDia, MedianocheSeparaLosDias)
+TEST_P(DatosDelDia, MedianocheSeparaLosDias)
 {
     pagar("Efectivo", 1.0, "2026-03-14 23:59:59");
     pagar("Tarjeta", 2.0, "2026-03-15 00:00:00");
@@ -36,7 +37,7 @@ TEST_F(DatosDelDia, MedianocheSeparaLosDias)
 // The day's payments are read as a range of the index; for any stored text
 // the range must hold exactly the texts that begin with the day. Each payment
 // has its own power of two, so a sum names the set of payments it came from.
-TEST_F(DatosDelDia, ElRangoEsExactamenteLaReglaDelPrefijo)
+TEST_P(DatosDelDia, ElRangoEsExactamenteLaReglaDelPrefijo)
 {
     const std::vector<std::string> fechas = {
         "2026-03-14 23:59:59",
@@ -58,8 +59,12 @@ TEST_F(DatosDelDia, ElRangoEsExactamenteLaReglaDelPrefijo)
     };
     for (std::size_t i = 0; i < fechas.size(); ++i) pagar("Efectivo", double(1 << i), fechas[i]);
 
-    for (std::string dia : {"2026-03-14", "2026-03-15", "2026-03-19", "2026-03-1", "2026-03-1:", "2026", "",
-                            "2026-03-13", "\xC3\xA9", "2026-03-14\xC3"}) {
+    std::vector<std::string> dias = {"2026-03-14", "2026-03-15", "2026-03-19", "2026-03-1",
+                                     "2026-03-1:", "2026",       "2026-03-13", "\xC3\xA9"};
+    // A server takes only UTF-8 texts, and none lies above every text: the
+    // empty day and a day cut inside a character are SQLite's alone.
+    if (GetParam() == Motor::Sqlite) dias.insert(dias.end(), {"", "2026-03-14\xC3"});
+    for (const std::string& dia : dias) {
         double esperado = 0.0;
         for (std::size_t i = 0; i < fechas.size(); ++i)
             if (fechas[i].starts_with(dia)) esperado += double(1 << i);
@@ -75,9 +80,10 @@ TEST(FinDePrefijo, SubeElUltimoByteQueSePuedeSubir)
     EXPECT_EQ(fin_de_prefijo(""), "\xFF");
 }
 
-class RegistroCierre : public BaseCierre {};
+class RegistroCierre : public EnCadaMotor<BaseCierre> {};
+INSTANTIATE_TEST_SUITE_P(Motores, RegistroCierre, ::testing::ValuesIn(MOTORES), nombre_motor);
 
-TEST_F(RegistroCierre, UnaFilaPorDiaConElUltimoTotalYHora)
+TEST_P(RegistroCierre, UnaFilaPorDiaConElUltimoTotalYHora)
 {
     reloj.fijar("2026-03-14 20:00:00");
     registrar_cierre_db(rutas, reloj, "2026-03-14", 20.0);
@@ -88,9 +94,10 @@ TEST_F(RegistroCierre, UnaFilaPorDiaConElUltimoTotalYHora)
                                 {std::string("2026-03-14"), 35.5, std::string("22:30:05")}}));
 }
 
-class DiaPendiente : public BaseCierre {};
+class DiaPendiente : public EnCadaMotor<BaseCierre> {};
+INSTANTIATE_TEST_SUITE_P(Motores, DiaPendiente, ::testing::ValuesIn(MOTORES), nombre_motor);
 
-TEST_F(DiaPendiente, HoyNuncaSeOfreceYAlDiaSiguienteSi)
+TEST_P(DiaPendiente, HoyNuncaSeOfreceYAlDiaSiguienteSi)
 {
     reloj.fijar("2026-03-14 21:00:00");
     EXPECT_EQ(verificar_cierre_pendiente(rutas, reloj), std::nullopt);
@@ -100,7 +107,7 @@ TEST_F(DiaPendiente, HoyNuncaSeOfreceYAlDiaSiguienteSi)
     EXPECT_EQ(verificar_cierre_pendiente(rutas, reloj), "2026-03-14");
 }
 
-TEST_F(DiaPendiente, ElMasAntiguoPrimeroYLosCerradosNoVuelven)
+TEST_P(DiaPendiente, ElMasAntiguoPrimeroYLosCerradosNoVuelven)
 {
     reloj.fijar("2026-03-20 08:00:00");
     pagar("Efectivo", 5.0, "2026-03-12 10:00:00");
@@ -119,7 +126,7 @@ TEST_F(DiaPendiente, ElMasAntiguoPrimeroYLosCerradosNoVuelven)
 // between them. Against the plain reading of the rule, over awkward texts
 // and records that are no payment's day, it must give the same day for every
 // choice of closed days.
-TEST_F(DiaPendiente, ElRecorridoDaLoMismoQueLeerTodosLosPagos)
+TEST_P(DiaPendiente, ElRecorridoDaLoMismoQueLeerTodosLosPagos)
 {
     const std::vector<std::string> fechas = {
         "",
@@ -144,7 +151,7 @@ TEST_F(DiaPendiente, ElRecorridoDaLoMismoQueLeerTodosLosPagos)
     reloj.fijar("2026-03-14 08:00:00");
     // Hundreds of rewrites of the records: nothing here needs to reach the disk.
     Conexion c(rutas.DB_PATH);
-    c.ejecutar("PRAGMA synchronous = OFF");
+    if (GetParam() == Motor::Sqlite) c.ejecutar("PRAGMA synchronous = OFF");
 
     for (unsigned cerrados = 0; cerrados < (1u << dias.size()); ++cerrados) {
         c.ejecutar("DELETE FROM cierres_caja");
@@ -163,7 +170,9 @@ TEST_F(DiaPendiente, ElRecorridoDaLoMismoQueLeerTodosLosPagos)
 
 // Start-up and the closing must stay fast on a long history: every lookup of
 // payments must reach them through the index on fecha, never by a scan.
-TEST_F(DiaPendiente, LasBusquedasDePagosUsanElIndice)
+class PlanSqlite : public BaseCierre {};
+
+TEST_F(PlanSqlite, LasBusquedasDePagosUsanElIndice)
 {
     for (const char* sentencia : {SQL_TOTAL_DIA, SQL_DESGLOSE_DIA, SQL_PRIMER_PAGO_DESDE, SQL_PRIMER_PAGO_TRAS}) {
         std::string plan;

@@ -1,11 +1,19 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
+#include <limits>
+#include <mutex>
+#include <thread>
 
 #include <sqlite3.h>
 
 #include "soporte/entorno.h"
+#include "store/busqueda_productos.h"
 #include "store/cierre_datos.h"
+#include "store/esquema_servidor.h"
+#include "store/postgresql.h"
+#include "store/sql_catalogo.h"
 #include "store/store.h"
 
 namespace {
@@ -124,9 +132,15 @@ INSTANTIATE_TEST_SUITE_P(Casos, EsquemaCambiado,
                              return std::string(info.param.nombre);
                          });
 
-class RutinaConsulta : public BaseTemporal {};
+// The query routine and the connection layer, on each engine.
+class RutinaConsulta : public EnCadaMotor<BaseTemporal> {
+protected:
+    bool en_servidor() const { return GetParam() == Motor::Postgresql; }
+};
 
-TEST_F(RutinaConsulta, DuplicadoEscribeLaLineaYDevuelveFalloSinFilas)
+INSTANTIATE_TEST_SUITE_P(Motores, RutinaConsulta, ::testing::ValuesIn(MOTORES), nombre_motor);
+
+TEST_P(RutinaConsulta, DuplicadoEscribeLaLineaYDevuelveFalloSinFilas)
 {
     ASSERT_TRUE(ejecutar_consulta(rutas.DB_PATH, "INSERT INTO categorias (nombre) VALUES (?)", {"Bebidas"},
                                   "Error de base de datos: ")
@@ -136,14 +150,27 @@ TEST_F(RutinaConsulta, DuplicadoEscribeLaLineaYDevuelveFalloSinFilas)
         r = ejecutar_consulta(rutas.DB_PATH, "INSERT INTO categorias (nombre) VALUES (?)", {"Bebidas"},
                               "Error de base de datos: ");
     });
+    const std::string mensaje = en_servidor()
+                                    ? "duplicate key value violates unique constraint \"categorias_nombre_key\""
+                                    : "UNIQUE constraint failed: categorias.nombre";
     EXPECT_FALSE(r.ok);
     EXPECT_TRUE(r.filas.empty());
-    EXPECT_EQ(r.error, "UNIQUE constraint failed: categorias.nombre");
-    EXPECT_EQ(salida, "Error de base de datos: UNIQUE constraint failed: categorias.nombre\n");
+    EXPECT_EQ(r.error, mensaje);
+    EXPECT_EQ(salida, "Error de base de datos: " + mensaje + "\n");
     EXPECT_EQ(sql("SELECT COUNT(*) FROM categorias")[0][0], Valor(1LL));
+
+    // The callers tell a duplicate by SQLite's code on both engines.
+    try {
+        sql("INSERT INTO categorias (nombre) VALUES (?)", {"Bebidas"});
+        ADD_FAILURE() << "el duplicado no falló";
+    } catch (const ErrorBD& e) {
+        EXPECT_EQ(e.codigo() & 0xFF, SQLITE_CONSTRAINT);
+        EXPECT_EQ(e.estado(), en_servidor() ? "23505" : "");
+        EXPECT_FALSE(e.sin_servidor());
+    }
 }
 
-TEST_F(RutinaConsulta, DevuelveLasFilasConLasColumnasEnOrden)
+TEST_P(RutinaConsulta, DevuelveLasFilasConLasColumnasEnOrden)
 {
     sql("INSERT INTO productos (nombre, precio, categoria_id) VALUES ('Té', 3.0, 2)");
     auto r =
@@ -153,26 +180,182 @@ TEST_F(RutinaConsulta, DevuelveLasFilasConLasColumnasEnOrden)
     EXPECT_EQ(r.filas[0], (Fila{3.0, std::string("Té")}));
 }
 
-TEST_F(RutinaConsulta, ArchivoQueNoSePuedeAbrirLanzaSinEscribir)
+// Every kind of value comes back as it went in, in its own type: the
+// extremes of both number types, the infinities, and texts that look like
+// SQL or like numbers.
+TEST_P(RutinaConsulta, LosValoresVuelvenIgualesYDelMismoTipo)
 {
+    sql("CREATE TABLE valores (orden BIGINT, e BIGINT, r DOUBLE PRECISION, t TEXT)");
+    const double inf = std::numeric_limits<double>::infinity();
+    const std::vector<Fila> filas = {
+        {1LL, std::numeric_limits<long long>::max(), 1e308, std::string("O'Brien \"?\" -- ?1 /* ? */")},
+        {2LL, std::numeric_limits<long long>::min(), -1e308, std::string("Café ñandú ☕")},
+        {3LL, 0LL, 0.1, std::string("1e308")},
+        {4LL, -1LL, 5e-324, std::string("")},
+        {5LL, 42LL, inf, std::string("NULL")},
+        {6LL, 7LL, -inf, std::monostate{}},
+        {7LL, std::monostate{}, std::monostate{}, std::string("$1")},
+    };
+    for (const Fila& f : filas) sql("INSERT INTO valores (orden, e, r, t) VALUES (?, ?, ?, ?)", f);
+    EXPECT_EQ(sql("SELECT orden, e, r, t FROM valores ORDER BY orden"), filas);
+    // A hostile text is found by itself, not read as SQL.
+    EXPECT_EQ(sql("SELECT orden FROM valores WHERE t = ? AND t <> '?'", {std::get<std::string>(filas[0][3])}),
+              (Filas{{1LL}}));
+}
+
+// Numbered placeholders may come in any order and repeat; a bare one takes
+// the number after the largest before it.
+TEST_P(RutinaConsulta, ParametrosNumeradosEnOtroOrden)
+{
+    sql("INSERT INTO pagos (fecha, tipo, monto) VALUES (?3, ?1, ?2)", {"Efectivo", 2.5, "2026-03-14 10:00:00"});
+    EXPECT_EQ(sql("SELECT tipo, monto, fecha FROM pagos"),
+              (Filas{{std::string("Efectivo"), 2.5, std::string("2026-03-14 10:00:00")}}));
+    EXPECT_EQ(sql("SELECT ?2 || ?1 || ?2, ?", {"a", "b", "c"}), (Filas{{std::string("bab"), std::string("c")}}));
+    // Where nothing tells a value's type, a number's own type does.
+    EXPECT_EQ(sql("SELECT ? IS NULL, -?", {7LL, 2.5}), (Filas{{0LL, -2.5}}));
+}
+
+// The server's text order and case folding are SQLite's: only A-Z fold, and
+// names sort by their bytes.
+TEST_P(RutinaConsulta, BusquedaPliegaSoloAsciiYOrdenaPorBytes)
+{
+    for (const char* nombre : {"cafetera", "Café", "CAFÉ", "Zumo", "Éclair", "C:\\temp"})
+        sql("INSERT INTO productos (nombre, precio, categoria_id, ventas) VALUES (?, 1.0, 1, 0)", {nombre});
+    struct Caso {
+        const char* texto;
+        std::vector<std::string> nombres;
+    };
+    const Caso casos[] = {
+        {"CAF", {"CAFÉ", "Café", "cafetera"}},
+        {"café", {"Café"}},
+        {"É", {"CAFÉ", "Éclair"}},
+        {"", {"C:\\temp", "CAFÉ", "Café", "Zumo", "cafetera", "Éclair"}},
+        {":\\t", {"C:\\temp"}},
+        {"_a", {"CAFÉ", "Café", "cafetera", "Éclair"}},
+    };
+    for (const Caso& caso : casos) {
+        SCOPED_TRACE(caso.texto);
+        const Resultado r = buscar_productos_pedido(rutas.DB_PATH, caso.texto, "Error: ");
+        ASSERT_TRUE(r.ok) << r.error;
+        std::vector<std::string> nombres;
+        for (const Fila& f : r.filas) nombres.push_back(texto(f.at(0)));
+        EXPECT_EQ(nombres, caso.nombres);
+    }
+}
+
+TEST_P(RutinaConsulta, BaseQueNoSePuedeAbrirLanzaSinEscribir)
+{
+    const std::string ruta = en_servidor() ? "postgresql:host=" + rutas.BASE_DIR + "/no/existe dbname=cafe"
+                                           : rutas.BASE_DIR + "/no/existe/sistema.db";
     std::string salida = salida_de([&] {
-        EXPECT_THROW(ejecutar_consulta(rutas.BASE_DIR + "/no/existe/sistema.db", "SELECT 1", {}, "Error: "), ErrorBD);
+        try {
+            ejecutar_consulta(ruta, "SELECT 1", {}, "Error: ");
+            ADD_FAILURE() << "abrió " << ruta;
+        } catch (const ErrorBD& e) {
+            // The windows word a server out of reach apart, with libpq's
+            // reason, trimmed.
+            EXPECT_EQ(e.sin_servidor(), en_servidor());
+            const std::string motivo = e.what();
+            if (en_servidor()) {
+                EXPECT_NE(motivo.find("/no/existe/.s.PGSQL."), std::string::npos) << motivo;
+            }
+            EXPECT_FALSE(motivo.empty() || std::isspace(static_cast<unsigned char>(motivo.back()))) << motivo;
+        }
     });
     EXPECT_EQ(salida, "");
 }
 
-TEST_F(RutinaConsulta, UnaSolaSentenciaPorLlamada)
+TEST_P(RutinaConsulta, UnaSolaSentenciaPorLlamada)
 {
     auto r = salida_de([&] {
         auto res = ejecutar_consulta(rutas.DB_PATH, "DELETE FROM pagos; DROP TABLE pagos", {}, "Error: ");
         EXPECT_FALSE(res.ok);
     });
-    EXPECT_FALSE(sql("SELECT name FROM sqlite_master WHERE name = 'pagos'").empty());
+    EXPECT_EQ(sql("SELECT COUNT(*) FROM pagos"), (Filas{{0LL}}));
+}
+
+TEST_P(RutinaConsulta, TransaccionFallidaNoDejaNada)
+{
+    std::vector<Paso> pasos = {
+        {"INSERT INTO pagos (tipo, monto, fecha) VALUES (?, ?, ?)", {"Efectivo", 5.0, "2026-03-14 10:00:00"}},
+        {"INSERT INTO categorias (id, nombre) VALUES (1, 'a')", {}},
+        {"INSERT INTO categorias (id, nombre) VALUES (1, 'b')", {}},
+    };
+    std::string salida = salida_de([&] { EXPECT_FALSE(ejecutar_en_transaccion(rutas.DB_PATH, pasos, "Error: ").ok); });
+    EXPECT_EQ(salida, en_servidor() ? "Error: duplicate key value violates unique constraint \"categorias_pkey\"\n"
+                                    : "Error: UNIQUE constraint failed: categorias.id\n");
+    EXPECT_EQ(sql("SELECT COUNT(*) FROM pagos")[0][0], Valor(0LL));
+    EXPECT_EQ(sql("SELECT COUNT(*) FROM categorias")[0][0], Valor(0LL));
+}
+
+// The table name goes into an INTEGER column: numbers become numbers, other
+// names stay text, and a lookup by the name as text finds both again.
+TEST_P(RutinaConsulta, NombresDeMesaSeEncuentranPorNombre)
+{
+    for (std::string mesa : {"Barra", "12"})
+        ejecutar_consulta(rutas.DB_PATH, "INSERT INTO pedidos_mesa (mesa, producto, precio) VALUES (?, ?, ?)",
+                          {mesa, "Café " + mesa, 2.0}, "Error: ");
+    if (!en_servidor()) {
+        EXPECT_EQ(sql("SELECT typeof(mesa) FROM pedidos_mesa ORDER BY id")[0][0], Valor(std::string("text")));
+        EXPECT_EQ(sql("SELECT typeof(mesa) FROM pedidos_mesa ORDER BY id")[1][0], Valor(std::string("integer")));
+    }
+    for (std::string mesa : {"Barra", "12"}) {
+        auto r =
+            ejecutar_consulta(rutas.DB_PATH, "SELECT producto FROM pedidos_mesa WHERE mesa = ?", {mesa}, "Error: ");
+        ASSERT_EQ(r.filas.size(), 1u);
+        EXPECT_EQ(texto(r.filas[0][0]), "Café " + mesa);
+    }
+}
+
+// Rows are handed over one at a time; a reader that stops half-way (it
+// threw) leaves the connection ready for the next statement.
+TEST_P(RutinaConsulta, FilasQueSeDejanDeLeerNoTrabanLaConexion)
+{
+    Conexion c(rutas.DB_PATH);
+    for (int i = 0; i < 3; ++i) c.ejecutar("INSERT INTO categorias (nombre) VALUES (?)", {"c" + std::to_string(i)});
+    std::vector<std::string> leidas;
+    {
+        Sentencia s(c, "SELECT nombre FROM categorias ORDER BY id");
+        EXPECT_THROW(s.cada_fila([&](const Fila& f) {
+            leidas.push_back(texto(f.at(0)));
+            throw std::runtime_error("basta");
+        }),
+                     std::runtime_error);
+    }
+    EXPECT_EQ(leidas, std::vector<std::string>{"c0"});
+    EXPECT_EQ(c.ejecutar("SELECT COUNT(*) FROM categorias"), (Filas{{3LL}}));
+}
+
+// After a category is deleted, the next one takes the highest id left plus
+// one, on either engine's sequence, as the administration window does it.
+TEST_P(RutinaConsulta, CategoriaBorradaDevuelveSuNumero)
+{
+    for (const char* nombre : {"a", "b", "c"}) sql("INSERT INTO categorias (nombre) VALUES (?)", {nombre});
+    const char* bajar =
+        es_postgresql(rutas.DB_PATH) ? sql_catalogo::BAJAR_SECUENCIA_SERVIDOR : sql_catalogo::BAJAR_SECUENCIA;
+    ASSERT_TRUE(ejecutar_en_transaccion(rutas.DB_PATH,
+                                        {{sql_catalogo::BORRAR_CATEGORIA, {3LL}}, {bajar, {std::string("categorias")}}},
+                                        "Error: ")
+                    .ok);
+    sql(sql_catalogo::NUEVA_CATEGORIA, {"d"});
+    EXPECT_EQ(sql("SELECT id, nombre FROM categorias ORDER BY id"),
+              (Filas{{1LL, std::string("a")}, {2LL, std::string("b")}, {3LL, std::string("d")}}));
+}
+
+// SQLite's total(): a real, and 0.0 over no rows.
+TEST_P(RutinaConsulta, TotalSumaRealesYCeroSinFilas)
+{
+    EXPECT_EQ(sql("SELECT total(monto) FROM pagos"), (Filas{{0.0}}));
+    sql("INSERT INTO pagos (tipo, monto, fecha) VALUES ('Efectivo', 2, 'x'), ('Efectivo', 0.5, 'x'), "
+        "('Efectivo', NULL, 'x')");
+    EXPECT_EQ(sql("SELECT total(monto) FROM pagos"), (Filas{{2.5}}));
 }
 
 // A statement that fails at any stage is finalized at once: one left behind
 // keeps its connection, the connection's memory and the file open for good.
-TEST_F(RutinaConsulta, SentenciaFallidaNoQuedaAbierta)
+class SentenciasSqlite : public BaseTemporal {};
+
+TEST_F(SentenciasSqlite, FallidaNoQuedaAbierta)
 {
     struct Caso {
         const char* sql;
@@ -193,34 +376,206 @@ TEST_F(RutinaConsulta, SentenciaFallidaNoQuedaAbierta)
     }
 }
 
-TEST_F(RutinaConsulta, TransaccionFallidaNoDejaNada)
+// What only a server does.
+class SoloServidor : public BaseTemporal {
+protected:
+    SoloServidor() : BaseTemporal(Motor::Postgresql) {}
+};
+
+// A deadlock or a serialization failure cancels one transaction; the group
+// runs again, condition included, a bounded number of times. The failures
+// are the server's own, raised from the condition.
+TEST_F(SoloServidor, InterbloqueoRepiteElGrupoPocasVeces)
 {
-    std::vector<Paso> pasos = {
-        {"INSERT INTO pagos (tipo, monto, fecha) VALUES (?, ?, ?)", {"Efectivo", 5.0, "2026-03-14 10:00:00"}},
-        {"INSERT INTO categorias (id, nombre) VALUES (1, 'a')", {}},
-        {"INSERT INTO categorias (id, nombre) VALUES (1, 'b')", {}},
+    struct Caso {
+        const char* estado;
+        int fallos;
+        bool ok;
+        int intentos;
     };
-    std::string salida = salida_de([&] { EXPECT_FALSE(ejecutar_en_transaccion(rutas.DB_PATH, pasos, "Error: ").ok); });
-    EXPECT_EQ(salida, "Error: UNIQUE constraint failed: categorias.id\n");
-    EXPECT_EQ(sql("SELECT COUNT(*) FROM pagos")[0][0], Valor(0LL));
-    EXPECT_EQ(sql("SELECT COUNT(*) FROM categorias")[0][0], Valor(0LL));
+    const Caso casos[] = {{"40001", 2, true, 3}, {"40P01", 3, true, 4}, {"40P01", 9, false, 4}, {"55P03", 1, false, 1}};
+    for (const Caso& caso : casos) {
+        SCOPED_TRACE(std::string(caso.estado) + " x" + std::to_string(caso.fallos));
+        sql("DELETE FROM pagos");
+        int intentos = 0;
+        const Condicion fallar = [&](Conexion& c) -> std::optional<std::string> {
+            c.ejecutar("INSERT INTO pagos (tipo, monto, fecha) VALUES ('Intento', 1.0, 'x')");
+            if (++intentos <= caso.fallos)
+                c.ejecutar(std::string("DO $$ BEGIN RAISE EXCEPTION 'cancelada' USING ERRCODE = '") + caso.estado
+                           + "'; END $$");
+            return std::nullopt;
+        };
+        Resultado r;
+        salida_de([&] {
+            r = ejecutar_en_transaccion(rutas.DB_PATH, {{"INSERT INTO categorias (nombre) VALUES ('a')", {}}},
+                                        "Error: ", ESPERA_CONSULTA_MS, fallar);
+        });
+        EXPECT_EQ(r.ok, caso.ok) << r.error;
+        EXPECT_EQ(intentos, caso.intentos);
+        // Only the attempt that went through left its rows.
+        EXPECT_EQ(sql("SELECT COUNT(*) FROM pagos"), (Filas{{caso.ok ? 1LL : 0LL}}));
+        sql("DELETE FROM categorias");
+    }
 }
 
-// The table name goes into an INTEGER column: numbers become numbers, other
-// names stay text, and a lookup by the name as text finds both again.
-TEST_F(RutinaConsulta, NombresDeMesaSeEncuentranPorNombre)
+// Terminals that start at once on a new database set it up one after the
+// other: creating the same tables side by side would collide in the
+// server's catalogue.
+TEST_F(SoloServidor, PuestasAlDiaSimultaneasNoChocan)
 {
-    for (std::string mesa : {"Barra", "12"})
-        ejecutar_consulta(rutas.DB_PATH, "INSERT INTO pedidos_mesa (mesa, producto, precio) VALUES (?, ?, ?)",
-                          {mesa, "Café " + mesa, 2.0}, "Error: ");
-    EXPECT_EQ(sql("SELECT typeof(mesa) FROM pedidos_mesa ORDER BY id")[0][0], Valor(std::string("text")));
-    EXPECT_EQ(sql("SELECT typeof(mesa) FROM pedidos_mesa ORDER BY id")[1][0], Valor(std::string("integer")));
-    for (std::string mesa : {"Barra", "12"}) {
-        auto r =
-            ejecutar_consulta(rutas.DB_PATH, "SELECT producto FROM pedidos_mesa WHERE mesa = ?", {mesa}, "Error: ");
-        ASSERT_EQ(r.filas.size(), 1u);
-        EXPECT_EQ(texto(r.filas[0][0]), "Café " + mesa);
+    sql("DROP TABLE version_esquema");
+    for (const char* tabla : {"ventas_lineas", "ventas_partes", "ventas", "pedidos_mesa", "productos"})
+        sql(std::string("DROP TABLE ") + tabla);
+    std::vector<std::string> errores;
+    std::mutex m;
+    constexpr int TERMINALES = 4;
+    std::vector<std::thread> terminales;
+    terminales.reserve(TERMINALES);
+    for (int i = 0; i < TERMINALES; ++i)
+        terminales.emplace_back([&] {
+            try {
+                Conexion c(rutas.DB_PATH);
+                crear_y_actualizar_tablas(c);
+            } catch (const ErrorBD& e) {
+                const std::lock_guard<std::mutex> cerrojo(m);
+                errores.push_back(e.what());
+            }
+        });
+    for (std::thread& t : terminales) t.join();
+    EXPECT_EQ(errores, std::vector<std::string>{});
+    EXPECT_EQ(sql("SELECT version FROM version_esquema").size(), 1u);
+}
+
+// Whatever the connection string says, texts travel in UTF-8, the server
+// knows the program by name, and a locked row is waited for as long as asked.
+TEST_F(SoloServidor, ConexionEnUtf8ConNombreYEspera)
+{
+    Conexion c(rutas.DB_PATH + " client_encoding=LATIN1 application_name=otro", 1234);
+    EXPECT_EQ(c.ejecutar("SELECT current_setting('client_encoding'), current_setting('application_name'), "
+                         "current_setting('lock_timeout')"),
+              (Filas{{std::string("UTF8"), std::string("cafeteria"), std::string("1234ms")}}));
+    EXPECT_EQ(c.ejecutar("SELECT length(?)", {"ñandú"}), (Filas{{5LL}}));
+}
+
+// A connection the server drops (stopped, restarted, cut off) fails its next
+// statement as a lost server, which the windows word apart.
+TEST_F(SoloServidor, ConexionPerdidaEsServidorPerdido)
+{
+    Conexion c(rutas.DB_PATH);
+    const long long pid = entero(c.ejecutar("SELECT pg_backend_pid()").at(0).at(0));
+    sql("SELECT pg_terminate_backend(?)", {pid});
+    try {
+        c.ejecutar("SELECT 1");
+        ADD_FAILURE() << "la conexión cortada siguió respondiendo";
+    } catch (const ErrorBD& e) {
+        EXPECT_TRUE(e.sin_servidor()) << e.estado() << " " << e.what();
+        EXPECT_EQ(e.codigo(), SQLITE_IOERR) << e.what();
     }
+}
+
+// A user who may create tables but not add extensions (not the database's
+// owner) sets the database up all the same, without the trigram index, and
+// the searches still find what they find with it.
+TEST_F(SoloServidor, SinPermisoDeExtensionesSeCreaTodoLoDemas)
+{
+    const std::string servidor = *servidor_de_pruebas();
+    Conexion(servidor).ejecutar(
+        "DO $$ BEGIN CREATE ROLE cajero_prueba LOGIN; EXCEPTION WHEN duplicate_object THEN NULL; END $$");
+    const BaseEnServidor base(servidor);
+    Conexion(base.db_path()).ejecutar("GRANT CREATE ON SCHEMA public TO cajero_prueba");
+    const std::string como_cajero = base.db_path() + " user=cajero_prueba";
+    {
+        Conexion c(como_cajero);
+        ASSERT_NO_THROW(crear_y_actualizar_tablas(c));
+        EXPECT_EQ(c.ejecutar("SELECT count(*) FROM pg_extension WHERE extname = 'pg_trgm'"), (Filas{{0LL}}));
+        c.ejecutar("INSERT INTO productos (nombre, precio, categoria_id, ventas) VALUES ('Café', 1.0, 1, 0)");
+    }
+    const Resultado r = buscar_productos_pedido(como_cajero, "caf", "Error: ");
+    EXPECT_EQ(r.filas, (Filas{{std::string("Café"), 1.0}}));
+}
+
+// A database whose locale folds or sorts other than SQLite is refused with
+// what to do about it, ICU's rules under the name C too.
+TEST_F(SoloServidor, BaseConOtroLocaleSeRechaza)
+{
+    const std::string servidor = *servidor_de_pruebas();
+    for (const char* locale : {"LC_COLLATE 'C.utf8' LC_CTYPE 'C.utf8'", "LC_COLLATE 'C' LC_CTYPE 'C.utf8'",
+                               "LOCALE 'C' LOCALE_PROVIDER icu ICU_LOCALE 'und'"}) {
+        SCOPED_TRACE(locale);
+        Conexion(servidor).ejecutar("DROP DATABASE IF EXISTS prueba_locale");
+        Conexion(servidor).ejecutar(std::string("CREATE DATABASE prueba_locale TEMPLATE template0 ENCODING 'UTF8' ")
+                                    + locale);
+        try {
+            Conexion c(servidor + " dbname=prueba_locale");
+            crear_y_actualizar_tablas(c);
+            ADD_FAILURE() << "aceptó la base";
+        } catch (const ErrorBD& e) {
+            EXPECT_NE(std::string(e.what()).find("--locale=C --encoding=UTF8"), std::string::npos) << e.what();
+        }
+        Conexion(servidor).ejecutar("DROP DATABASE prueba_locale WITH (FORCE)");
+    }
+}
+
+// Statement texts as the server takes them.
+TEST(MarcadoresNumerados, ComoLosNumeraSqlite)
+{
+    struct Caso {
+        const char* sqlite;
+        const char* servidor;
+        int parametros;
+    };
+    const Caso casos[] = {
+        {"SELECT ?, ?", "SELECT $1, $2", 2},
+        {"WHERE a >= ?1 AND a < ?2 AND b = ?1", "WHERE a >= $1 AND a < $2 AND b = $1", 2},
+        {"VALUES (?3, ?, ?1)", "VALUES ($3, $4, $1)", 4},
+        {"SELECT '?', \"?\", ? -- ?\n, ?", "SELECT '?', \"?\", $1 -- ?\n, $2", 2},
+        {"SELECT 'it''s ?', ? /* ? */", "SELECT 'it''s ?', $1 /* ? */", 1},
+        {"SELECT 1", "SELECT 1", 0},
+        {"SELECT ?10", "SELECT $10", 10},
+    };
+    for (const Caso& caso : casos) {
+        SCOPED_TRACE(caso.sqlite);
+        const TextoServidor t = marcadores_numerados(caso.sqlite);
+        EXPECT_EQ(t.sql, caso.servidor);
+        EXPECT_EQ(t.parametros, caso.parametros);
+    }
+}
+
+TEST(TextoParaServidor, NumerosSinLocaleYExactos)
+{
+    const double inf = std::numeric_limits<double>::infinity();
+    const std::pair<Valor, std::string> casos[] = {
+        {Valor(-9223372036854775807LL - 1), "-9223372036854775808"},
+        {Valor(0.1), "0.1"},
+        {Valor(1e308), "1e+308"},
+        {Valor(2.5), "2.5"},
+        {Valor(inf), "Infinity"},
+        {Valor(-inf), "-Infinity"},
+        {Valor(std::nan("")), "NaN"},
+        {Valor(std::string("1,5")), "1,5"},
+    };
+    for (const auto& [valor, esperado] : casos) EXPECT_EQ(texto_para_servidor(valor), esperado);
+}
+
+// The schema set-up's texts in the server's types.
+TEST(ParaPostgresql, TiposDelServidor)
+{
+    const std::pair<const char*, const char*> casos[] = {
+        {"CREATE TABLE t (id INTEGER PRIMARY KEY AUTOINCREMENT, n TEXT)",
+         "CREATE TABLE t (id BIGINT GENERATED BY DEFAULT AS IDENTITY PRIMARY KEY, n TEXT)"},
+        {"CREATE TABLE t (a INTEGER NOT NULL, b REAL, c INTEGER DEFAULT 80)",
+         "CREATE TABLE t (a BIGINT NOT NULL, b DOUBLE PRECISION, c BIGINT DEFAULT 80)"},
+        {"CREATE TABLE t (numero INTEGER PRIMARY KEY, pago_id INTEGER NOT NULL UNIQUE REFERENCES pagos (id))",
+         "CREATE TABLE t (numero BIGINT PRIMARY KEY, pago_id BIGINT NOT NULL UNIQUE)"},
+        {"CREATE TABLE p (id INTEGER, categoria_id INTEGER, FOREIGN KEY (categoria_id) REFERENCES categorias (id))",
+         "CREATE TABLE p (id BIGINT, categoria_id BIGINT)"},
+        {"CREATE TABLE pedidos_mesa (id INTEGER, mesa INTEGER, precio REAL)",
+         "CREATE TABLE pedidos_mesa (id BIGINT, mesa TEXT, precio DOUBLE PRECISION)"},
+        {"ALTER TABLE productos ADD COLUMN ventas INTEGER DEFAULT 0",
+         "ALTER TABLE productos ADD COLUMN ventas BIGINT DEFAULT 0"},
+        {"CREATE TABLE t (realidad TEXT, enteros TEXT)", "CREATE TABLE t (realidad TEXT, enteros TEXT)"},
+    };
+    for (const auto& [sqlite, servidor] : casos) EXPECT_EQ(para_postgresql(sqlite), servidor);
 }
 
 }  // namespace

@@ -24,15 +24,32 @@ long long suma(const std::vector<FilaTotal>& filas)
                            [](long long s, const FilaTotal& f) { return s + f.centavos; });
 }
 
-class DetalleVentas : public BaseTemporal {
+class DetalleVentas : public EnCadaMotor<BaseTemporal> {
 protected:
     void SetUp() override
     {
+        BaseTemporal::SetUp();
+        if (IsSkipped()) return;
         sql("INSERT INTO categorias (id, nombre) VALUES (1, 'Bebidas'), (2, 'Comidas')");
         sql("INSERT INTO productos (nombre, precio, categoria_id, ventas) VALUES ('Café', 2.5, 1, 0), "
             "('Té', 1.75, 1, 0), ('Medialuna', 1.1, 2, 0), ('Tostado', 3.35, 2, 0)");
         sql("INSERT INTO mesas (numero, estado) VALUES ('1', 'ocupada'), ('2', 'ocupada')");
     }
+
+    // A line named "Roto" fails the sale after its ticket number was taken.
+    void romper_lineas()
+    {
+        if (GetParam() == Motor::Sqlite) {
+            sql("CREATE TRIGGER falla BEFORE INSERT ON ventas_lineas WHEN NEW.producto = 'Roto' "
+                "BEGIN SELECT RAISE(ABORT, 'falla'); END");
+            return;
+        }
+        sql("CREATE FUNCTION falla() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN "
+            "IF NEW.producto = 'Roto' THEN RAISE EXCEPTION 'falla'; END IF; RETURN NEW; END $$");
+        sql("CREATE TRIGGER falla BEFORE INSERT ON ventas_lineas FOR EACH ROW EXECUTE FUNCTION falla()");
+    }
+
+    void reparar_lineas() { sql(GetParam() == Motor::Sqlite ? "DROP TRIGGER falla" : "DROP FUNCTION falla CASCADE"); }
 
     Resultado vender(const std::string& momento, const std::vector<LineaPedido>& lineas, int descuento = 0,
                      const std::string& metodo = "Efectivo", const std::string& cuenta = "ana",
@@ -70,7 +87,9 @@ protected:
     ReporteVentas reporte(const Periodo& p = DIA) { return leer_reporte_ventas(*conectar(rutas), p); }
 };
 
-TEST_F(DetalleVentas, TodosLosTotalesCruzadosCoincidenAlCentavo)
+INSTANTIATE_TEST_SUITE_P(Motores, DetalleVentas, ::testing::ValuesIn(MOTORES), nombre_motor);
+
+TEST_P(DetalleVentas, TodosLosTotalesCruzadosCoincidenAlCentavo)
 {
     vender_el_dia();
     const ReporteVentas r = reporte();
@@ -134,16 +153,15 @@ TEST(RepartoDescuento, LasLineasSumanExactamenteElTotal)
     }
 }
 
-TEST_F(DetalleVentas, LosNumerosDeTicketNoDejanHuecoTrasUnaVentaFallida)
+TEST_P(DetalleVentas, LosNumerosDeTicketNoDejanHuecoTrasUnaVentaFallida)
 {
     ASSERT_TRUE(vender("2026-03-14 10:00:00", {{"Café", 2.5}}).ok);
     // A failure after the ticket's number was taken, inside the sale.
-    sql("CREATE TRIGGER falla BEFORE INSERT ON ventas_lineas WHEN NEW.producto = 'Roto' "
-        "BEGIN SELECT RAISE(ABORT, 'falla'); END");
+    romper_lineas();
     Resultado fallida;
     salida_de([&] { fallida = vender("2026-03-14 10:05:00", {{"Café", 2.5}, {"Roto", 1.0}}); });
     EXPECT_FALSE(fallida.ok);
-    sql("DROP TRIGGER falla");
+    reparar_lineas();
     ASSERT_TRUE(vender("2026-03-14 10:06:00", {{"Café", 2.5}, {"Roto", 1.0}}).ok);
     ASSERT_TRUE(vender("2026-03-14 10:07:00", {{"Té", 1.75}}).ok);
 
@@ -153,7 +171,7 @@ TEST_F(DetalleVentas, LosNumerosDeTicketNoDejanHuecoTrasUnaVentaFallida)
     EXPECT_EQ(sql("SELECT count(*) FROM pagos")[0][0], Valor(3LL));
 }
 
-TEST_F(DetalleVentas, LaPaginaDeTicketsSigueDondeTerminoLaAnterior)
+TEST_P(DetalleVentas, LaPaginaDeTicketsSigueDondeTerminoLaAnterior)
 {
     vender_el_dia();
     ASSERT_TRUE(vender("2026-03-15 09:00:00", {{"Café", 2.5}}).ok);
@@ -174,14 +192,14 @@ TEST_F(DetalleVentas, LaPaginaDeTicketsSigueDondeTerminoLaAnterior)
     EXPECT_EQ(vistos, esperados);
 }
 
-TEST_F(DetalleVentas, LosDiasAnterioresAlDetalleDicenSinDetalle)
+TEST_P(DetalleVentas, LosDiasAnterioresAlDetalleDicenSinDetalle)
 {
     // A file from before the detail: its payments, no tickets, an old stamp.
     sql("DROP TABLE ventas_lineas");
     sql("DROP TABLE ventas");
     sql("DROP TABLE contadores");
     sql("DROP TABLE cierres_z");
-    sql("PRAGMA user_version = 2000000");
+    sql(GetParam() == Motor::Sqlite ? "PRAGMA user_version = 2000000" : "UPDATE version_esquema SET version = 2");
     sql("INSERT INTO pagos (tipo, monto, fecha) VALUES ('Efectivo', 12.5, '2026-03-10 10:00:00'), "
         "('Tarjeta', 7.25, '2026-03-10 11:00:00')");
     conectar(rutas);  // the program opens the old file
@@ -199,7 +217,7 @@ TEST_F(DetalleVentas, LosDiasAnterioresAlDetalleDicenSinDetalle)
     EXPECT_TRUE(dice_sin_detalle);
 }
 
-TEST_F(DetalleVentas, CadaCierreTieneSuNumeroZYSusTickets)
+TEST_P(DetalleVentas, CadaCierreTieneSuNumeroZYSusTickets)
 {
     ASSERT_TRUE(vender("2026-03-13 10:00:00", {{"Café", 2.5}}).ok);
     ASSERT_TRUE(vender("2026-03-13 11:00:00", {{"Té", 1.75}}).ok);
@@ -275,7 +293,7 @@ std::string leer_archivo(const std::string& ruta)
     return f.readAll().toStdString();
 }
 
-TEST_F(DetalleVentas, ElArchivoDelContadorSeLeeDeVueltaTalCual)
+TEST_P(DetalleVentas, ElArchivoDelContadorSeLeeDeVueltaTalCual)
 {
     TicketVenta t{7, "2026-03-14 09:05:00", std::nullopt, "Café; \"Especial\"", "=1+1", "Efectivo", 137167, 10, 123450};
     const std::string ruta = ruta_archivo(carpeta_reportes(rutas), nombre_exportacion("ventas", DIA, "csv"));
@@ -293,7 +311,7 @@ TEST_F(DetalleVentas, ElArchivoDelContadorSeLeeDeVueltaTalCual)
         EXPECT_EQ(leer_csv(campo_csv(peligroso) + "\r\n").at(0).at(0), "'" + peligroso);
 }
 
-TEST_F(DetalleVentas, UnaExportacionQueFallaNoDejaArchivoAMedias)
+TEST_P(DetalleVentas, UnaExportacionQueFallaNoDejaArchivoAMedias)
 {
     const std::string ruta = ruta_archivo(carpeta_reportes(rutas), "ventas_x.csv");
     EXPECT_THROW(escribir_csv(ruta, CABECERA_TICKETS,

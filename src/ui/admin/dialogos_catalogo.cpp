@@ -276,7 +276,9 @@ void DialogosCatalogo::eliminar_categoria()
                 return;
             // The deletion and the lowered sequence land together or not at all.
             exigir(manejos_.consultar_juntas({{sql_catalogo::BORRAR_CATEGORIA, {partes.id}},
-                                              {sql_catalogo::BAJAR_SECUENCIA, {std::string("categorias")}}},
+                                              {manejos_.en_servidor ? sql_catalogo::BAJAR_SECUENCIA_SERVIDOR
+                                                                    : sql_catalogo::BAJAR_SECUENCIA,
+                                               {std::string("categorias")}}},
                                              {}));
         } catch (const std::runtime_error& e) {
             std::cout << "ERROR: " << e.what() << std::endl;

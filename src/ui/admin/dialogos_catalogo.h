@@ -40,6 +40,8 @@ struct ManejosCatalogo {
     // changed: the grid read anew.
     std::function<void()> volver_categorias;
     std::function<void()> cargar_categorias;
+    // The database is a server's, whose id sequences are not SQLite's.
+    bool en_servidor = false;
 };
 
 class DialogosCatalogo {
