@@ -6,9 +6,12 @@
 #include <QMessageBox>
 #include <QTranslator>
 
+#include "app/copia_servidor.h"
+#include "core/configuracion.h"
 #include "core/ruta_utf8.h"
 #include "store/respaldo_datos.h"
 #include "ui/admin.h"
+#include "ui/atrapar_errores.h"
 #include "ui/dialogos_qt.h"
 #include "ui/tema.h"
 #include "ui/usuario.h"
@@ -55,6 +58,7 @@ void cargar_traduccion(QApplication& app, QTranslator& traductor)
 // A damaged file comes with the backup to put back by hand, when there is one.
 QString no_se_pudo_preparar(const Rutas& rutas, const std::exception& e)
 {
+    if (sin_servidor(e)) return no_se_pudo_abrir(e);
     return QString::fromUtf8(std::string("No se pudo preparar la base de datos:\n") + e.what()
                              + como_restaurar(rutas, e));
 }
@@ -153,7 +157,7 @@ void Arranque::on_login_success(const std::string& rol)
     try {
         ventana_ = iniciar_app(entorno_, rol, cuenta);
     } catch (const std::exception& e) {
-        entorno_.dialogos.error(nullptr, "Error", QString("No se pudo abrir la base de datos:\n") + e.what());
+        entorno_.dialogos.error(nullptr, "Error", no_se_pudo_abrir(e));
         QCoreApplication::exit(0);
     }
 }
@@ -177,6 +181,14 @@ int ejecutar_programa(int argc, char** argv)
         return 0;
     }
     Entorno entorno{Rutas::desde_base(*base), reloj, dialogos, abridor};
+    if (app.arguments().contains(OPCION_COPIAR_A_POSTGRESQL))
+        return copiar_al_servidor(entorno.rutas, dialogos) ? 0 : 1;
+    try {
+        entorno.rutas.DB_PATH = leer_base_datos(entorno.rutas.CONFIG_PATH, entorno.rutas.DB_PATH);
+    } catch (const std::exception& e) {
+        dialogos.error(nullptr, "Error", QString::fromUtf8(e.what()));
+        return 0;
+    }
     Arranque arranque(entorno);
     if (arranque.iniciar()) app.exec();
     return 0;

@@ -11,7 +11,8 @@
 #include "ui/login.h"
 
 // The whole program: appearance, forgotten-day offer, sign-in, role window.
-// Always returns 0.
+// Returns 0; 1 only when a copy to the server asked for on the command line
+// failed.
 int ejecutar_programa(int argc, char** argv);
 
 // Closes the given day as the start-up offer does: report written (not

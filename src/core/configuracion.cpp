@@ -95,15 +95,13 @@ std::string leer_base_datos(const std::string& ruta_config, const std::string& a
                                  + ": guárdela en el archivo de contraseñas de PostgreSQL (pgpass.conf en Windows, "
                                    "~/.pgpass en Linux) y borre la línea pg_contrasena.");
     if (auto puerto = leer_ajuste(ruta_config, "pg_puerto")) validar_puerto(ruta_config, *puerto);
-    // Without a limit libpq waits for an unreachable server as long as the
-    // system lets it, and the terminal looks hung.
-    std::string conexion = "connect_timeout=10 application_name=cafeteria";
+    std::string conexion;
     const std::pair<const char*, const char*> claves[] = {
         {"pg_servicio", "service"}, {"pg_servidor", "host"}, {"pg_puerto", "port"},
         {"pg_base", "dbname"},      {"pg_usuario", "user"},
     };
     for (const auto& [clave, palabra] : claves)
         if (auto valor = leer_ajuste(ruta_config, clave))
-            conexion += std::string(" ") + palabra + "=" + entre_comillas_simples(*valor);
+            conexion += std::string(conexion.empty() ? "" : " ") + palabra + "=" + entre_comillas_simples(*valor);
     return std::string(PREFIJO_POSTGRESQL) + conexion;
 }

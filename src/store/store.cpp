@@ -445,8 +445,12 @@ namespace {
 
 Resultado fallo(std::string_view prefijo, const ErrorBD& e)
 {
-    std::cout << prefijo << e.what() << std::endl;
-    return {false, {}, e.what()};
+    // The windows put this text into their own messages: a lost server must
+    // read as such, not as one more failed statement.
+    const std::string error =
+        e.sin_servidor() ? std::string("No se pudo conectar con el servidor de datos:\n") + e.what() : e.what();
+    std::cout << prefijo << error << std::endl;
+    return {false, {}, error};
 }
 
 }  // namespace

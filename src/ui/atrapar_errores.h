@@ -2,16 +2,24 @@
 // Qt aborts when an exception leaves an event handler, so every handler of a
 // window runs its work through this guard.
 
+#include <exception>
 #include <functional>
 
 #include "store/store.h"
 
 class Dialogos;
+class QString;
 class QWidget;
 
-// Runs the work. A database file that cannot be opened is shown as
-// "No se pudo abrir la base de datos:\n{error}", any other failure with its
-// own text, both under "Error" over the window.
+// Whether `e` says the server could not be reached or was lost.
+// "No se pudo abrir la base de datos:\n{error}", or for a server that cannot
+// be reached "No se pudo conectar con el servidor de datos:\n{error}".
+bool sin_servidor(const std::exception& e);
+QString no_se_pudo_abrir(const std::exception& e);
+
+// Runs the work. A database that cannot be opened is shown as
+// no_se_pudo_abrir says, any other failure with its own text, both under
+// "Error" over the window.
 void atrapar_errores(Dialogos& dialogos, QWidget* ventana, const std::function<void()>& accion);
 
 // The result of the query routine when it succeeded; a failed statement as a

@@ -13,6 +13,7 @@
 #include "core/contrasena.h"
 #include "store/sql_cuentas.h"
 #include "store/store.h"
+#include "ui/atrapar_errores.h"
 #include "ui/tema.h"
 
 namespace {
@@ -166,6 +167,6 @@ void LoginWindow::login()
         cuenta_ingresada_ = usuario;
         on_login_success_(*rol);
     } catch (const std::exception& e) {
-        entorno_.dialogos.error(this, "Error", QString("No se pudo abrir la base de datos:\n") + e.what());
+        entorno_.dialogos.error(this, "Error", no_se_pudo_abrir(e));
     }
 }

@@ -29,14 +29,13 @@ TEST(BaseDatosConfig, ElArchivoPorDefectoOElServidorQueNombra)
         {"", archivo},
         {"base_datos=sqlite\npg_servidor=ignorado\n", archivo},
         {"base_datos = postgresql\npg_servidor=192.168.0.10\npg_puerto=5433\npg_base=cafe\npg_usuario=caja\n",
-         "postgresql:connect_timeout=10 application_name=cafeteria host='192.168.0.10' port='5433' dbname='cafe' "
+         "postgresql:host='192.168.0.10' port='5433' dbname='cafe' "
          "user='caja'"},
-        {"base_datos=postgresql\npg_servicio=cafe\n",
-         "postgresql:connect_timeout=10 application_name=cafeteria service='cafe'"},
+        {"base_datos=postgresql\npg_servicio=cafe\n", "postgresql:service='cafe'"},
         // A value cannot add a setting of its own, such as a password or
         // another server: blanks, quotes and backslashes stay inside it.
         {"base_datos=postgresql\npg_base=cafe' password='x\npg_usuario=a\\b c\n",
-         "postgresql:connect_timeout=10 application_name=cafeteria dbname='cafe\\' password=\\'x' user='a\\\\b c'"},
+         "postgresql:dbname='cafe\\' password=\\'x' user='a\\\\b c'"},
     };
     for (const Caso& c : casos) EXPECT_EQ(leer_base_datos(con_ajustes(dir, c.lineas), archivo), c.esperado) << c.lineas;
 }

@@ -8,6 +8,7 @@
 #include "store/cierre_datos.h"
 #include "store/reporte_ventas_datos.h"
 #include "store/sql_cierre.h"
+#include "ui/atrapar_errores.h"
 #include "ui/respaldo_tras_cierre.h"
 
 namespace {
@@ -61,7 +62,7 @@ void ejecutar_cierre_hoy(Entorno& entorno, QWidget* ventana, const Consulta& con
         if (consultar(SQL_REGISTRAR_CIERRE, {hoy, datos.total, hora}).ok)
             registrar_cierre_z(*conectar(entorno.rutas), hoy);
     } catch (const std::exception& e) {
-        dialogos.error(ventana, QStringLiteral("Error"), con_motivo("No se pudo abrir la base de datos:\n", e));
+        dialogos.error(ventana, QStringLiteral("Error"), no_se_pudo_abrir(e));
         return;
     }
     dialogos.informacion(ventana, QStringLiteral("Cierre Exitoso"),
