@@ -5,9 +5,6 @@
 
 namespace {
 
-// Any number, the same for every terminal of every version.
-constexpr long long CERROJO_ESQUEMA = 0x436166655345;
-
 struct Cambio {
     std::regex patron;
     const char* por;
@@ -37,8 +34,6 @@ std::string para_postgresql(std::string_view sql)
     for (const Cambio& c : cambios()) salida = std::regex_replace(salida, c.patron, c.por);
     return salida;
 }
-
-void esperar_turno_esquema(Conexion& c) { c.ejecutar("SELECT pg_advisory_xact_lock(?)", {CERROJO_ESQUEMA}); }
 
 long long version_en_servidor(Conexion& c)
 {

@@ -15,10 +15,6 @@
 // category must keep being accepted on both engines.
 std::string para_postgresql(std::string_view sql);
 
-// Serialises the set-up between terminals that start at once, until the
-// transaction ends.
-void esperar_turno_esquema(Conexion& c);
-
 // The set-up version the database records; 0 when it records none.
 long long version_en_servidor(Conexion& c);
 void sellar_en_servidor(Conexion& c, long long version);

@@ -278,7 +278,33 @@ Filas Conexion::ejecutar(std::string_view sql, const Parametros& params)
     return s.todas();
 }
 
-Transaccion::Transaccion(Conexion& c) : c_(c) { c_.ejecutar(c_.es_postgresql() ? "BEGIN" : "BEGIN IMMEDIATE"); }
+namespace {
+
+// A server has no lock over the whole database: every terminal's writers
+// take this one instead, so that they take turns as on a SQLite file. A
+// check made inside a transaction (the table's lines as the screen loaded
+// them, a free table, a day not yet closed, an account's rules, the next
+// number) then still holds when the writes land. Any number, the same for
+// every terminal of every version.
+constexpr long long CERROJO_ESCRITURA = 0x436166655345;
+
+}  // namespace
+
+Transaccion::Transaccion(Conexion& c) : c_(c)
+{
+    if (!c_.es_postgresql()) {
+        c_.ejecutar("BEGIN IMMEDIATE");
+        return;
+    }
+    c_.ejecutar("BEGIN");
+    try {
+        // Waits as long as the connection's lock_timeout allows.
+        c_.ejecutar("SELECT pg_advisory_xact_lock(?)", {CERROJO_ESCRITURA});
+    } catch (const ErrorBD&) {
+        c_.ejecutar_sin_fallar("ROLLBACK");
+        throw;
+    }
+}
 
 Transaccion::~Transaccion()
 {
@@ -414,10 +440,8 @@ void crear_y_actualizar_tablas(Conexion& c)
     // A current file is only read: no write lock, so starting a window or
     // totalling a day never waits for another instance's sale.
     if (servidor ? version_en_servidor(c) == VERSION_ESQUEMA : esquema_al_dia(c)) return;
+    // The write lock serialises two set-ups, on a file and on a server.
     Transaccion t(c);
-    // BEGIN IMMEDIATE serialises two set-ups on one file; a server needs it
-    // asked for.
-    if (servidor) esperar_turno_esquema(c);
     for (const char* sql : TABLAS) crear(c, sql);
     crear(c, TABLA_PEDIDOS);
     asegurar_columna_ventas(c);

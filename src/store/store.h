@@ -118,8 +118,9 @@ private:
 // BEGIN IMMEDIATE on construction; rolled back on destruction unless
 // confirmar() was called. Writers take the lock up front so a second
 // program instance waits at the start instead of failing half-way. A server
-// has no such database-wide lock: there it is a plain BEGIN (READ
-// COMMITTED), and rows are locked as they are written.
+// has no such database-wide lock: there it is BEGIN (READ COMMITTED) and one
+// advisory lock that every terminal's writers take, so that writers take
+// turns there too.
 class Transaccion {
 public:
     explicit Transaccion(Conexion& c);

@@ -247,20 +247,24 @@ Bitacora leer_bitacora(const std::string& ruta)
     return b;
 }
 
-class DosProcesos : public BaseTemporal {
+class DosProcesos : public EnCadaMotor<BaseTemporal> {
 protected:
     void SetUp() override
     {
+        BaseTemporal::SetUp();
+        if (IsSkipped()) return;
         sql("INSERT INTO productos (nombre, precio, categoria_id) VALUES ('A', 1, 1), ('B', 1, 1)");
         for (int m = 1; m <= MESAS; ++m)
             sql("INSERT INTO mesas (numero, pos_x, pos_y, sector) VALUES (?, 0, 0, 'Patio')", {std::to_string(m)});
     }
 };
 
+INSTANTIATE_TEST_SUITE_P(Motores, DosProcesos, ::testing::ValuesIn(MOTORES), nombre_motor);
+
 // Two processes sell and park orders on the same tables at once. Every
 // sale a waiter was told about is there once, every parked line is either
 // still on its table or charged once, and every failure was told.
-TEST_F(DosProcesos, VentasYMesasALaVezNoPierdenNiDuplicanNada)
+TEST_P(DosProcesos, VentasYMesasALaVezNoPierdenNiDuplicanNada)
 {
     int hijos[2];
     for (int i = 0; i < 2; ++i)
@@ -321,9 +325,11 @@ TEST_F(DosProcesos, VentasYMesasALaVezNoPierdenNiDuplicanNada)
 
     // A free table holds no lines, an occupied one holds some.
     for (const Fila& f : sql("SELECT m.numero, m.estado, COUNT(p.id) FROM mesas m "
-                             "LEFT JOIN pedidos_mesa p ON p.mesa = m.numero GROUP BY m.numero"))
+                             "LEFT JOIN pedidos_mesa p ON p.mesa = m.numero GROUP BY m.numero, m.estado"))
         EXPECT_EQ(texto(f[1]) == "ocupada", entero(f[2]) > 0) << "mesa " << texto(f[0]) << " " << texto(f[1]);
-    EXPECT_EQ(sql("PRAGMA integrity_check"), Filas{{std::string("ok")}});
+    if (motor == Motor::Sqlite) {
+        EXPECT_EQ(sql("PRAGMA integrity_check"), Filas{{std::string("ok")}});
+    }
 }
 
 // Two instances started at the same moment on a folder without a

@@ -96,7 +96,8 @@ TEST_F(ServidorPerdido, EnMediaVentaNoDejaNadaYElReintentoVaUnaVez)
     const std::string salida = salida_de([&] { r = registrar_venta(rutas.DB_PATH, venta); });
     EXPECT_FALSE(r.ok);
     EXPECT_EQ(salida, "Error: " + r.error + "\n");
-    EXPECT_EQ(r.error, "terminating connection due to administrator command");
+    EXPECT_EQ(r.error,
+              "No se pudo conectar con el servidor de datos:\nterminating connection due to administrator command");
     for (const char* tabla : {"pagos", "ventas", "ventas_lineas", "contadores"})
         EXPECT_EQ(sql(std::string("SELECT count(*) FROM ") + tabla), (Filas{{0LL}})) << tabla;
 

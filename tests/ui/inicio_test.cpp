@@ -2,9 +2,11 @@
 
 #include <QApplication>
 #include <QLineEdit>
+#include <QTest>
 
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <sstream>
 
 #include "app/inicio.h"
@@ -79,3 +81,39 @@ TEST_F(SecuenciaInicio, SinContrasenaInicialNoHayInicioDeSesion)
 }
 
 }  // namespace
+
+// A server out of reach at start-up, and one lost while a window is open:
+// both are told as the server's, never as a file's, and nothing crashes.
+class ServidorDeDatos : public CarpetaTemporal {
+protected:
+    void usar(const std::string& db_path) { rutas.DB_PATH = entorno.rutas.DB_PATH = db_path; }
+};
+
+TEST_F(ServidorDeDatos, SinServidorAlArrancarSeDiceYNoSeAbre)
+{
+    usar("postgresql:host=" + rutas.BASE_DIR + "/sin-servidor dbname=cafeteria user=cafe");
+    Arranque a(entorno);
+    EXPECT_FALSE(a.iniciar());
+    EXPECT_EQ(a.login_window(), nullptr);
+    ASSERT_EQ(dialogos.cajas.size(), 1u);
+    EXPECT_EQ(dialogos.ultima().titulo, "Error");
+    EXPECT_TRUE(dialogos.ultima().texto.startsWith("No se pudo conectar con el servidor de datos:\n"))
+        << dialogos.ultima().texto.toStdString();
+}
+
+TEST_F(ServidorDeDatos, PerdidoConLaVentanaAbiertaSeDiceEnLaVentana)
+{
+    const auto servidor = servidor_de_pruebas();
+    if (!servidor) GTEST_SKIP() << SIN_SERVIDOR;
+    auto base = std::make_unique<BaseEnServidor>(*servidor);
+    usar(base->db_path());
+    UsuarioWindow ventana(entorno);
+    base.reset();  // the database goes away with every connection to it
+
+    QTest::keyClick(ventana.findChild<QLineEdit*>("search_entry"), Qt::Key_C);
+
+    ASSERT_EQ(dialogos.cajas.size(), 1u);
+    EXPECT_EQ(dialogos.ultima().titulo, "Error");
+    EXPECT_TRUE(dialogos.ultima().texto.startsWith("No se pudo conectar con el servidor de datos:\n"))
+        << dialogos.ultima().texto.toStdString();
+}
