@@ -143,9 +143,11 @@ void comprobar(Conexion& archivo, Conexion& servidor, const std::string& tabla,
             "SELECT sum(CAST(" + identificador(columna) + " AS DOUBLE PRECISION)) FROM " + identificador(tabla);
         const double a = real(archivo.ejecutar(sumar).at(0).at(0));
         const double b = real(servidor.ejecutar(sumar).at(0).at(0));
-        if (!iguales(a, b))
-            throw std::runtime_error("La suma de " + tabla + "." + columna + " no coincide entre el archivo y el "
-                                     + "servidor: no se copió nada.");
+        if (!iguales(a, b)) {
+            std::string motivo = "La suma de ";
+            motivo.append(tabla).append(".").append(columna);
+            throw std::runtime_error(motivo + " no coincide entre el archivo y el servidor: no se copió nada.");
+        }
     }
 }
 

@@ -12,7 +12,7 @@ namespace {
 
 std::string con_ajustes(const QTemporaryDir& dir, const std::string& lineas)
 {
-    const std::string ruta = dir.filePath("cafeteria.ini").toStdString();
+    std::string ruta = dir.filePath("cafeteria.ini").toStdString();
     std::ofstream(ruta) << lineas;
     return ruta;
 }
