@@ -24,9 +24,13 @@ namespace {
 
 class MesasInterrumpidas : public BaseTemporal {
 protected:
+    explicit MesasInterrumpidas(Motor motor = Motor::Sqlite) : BaseTemporal(motor) {}
+
     // An account exists already, so no start hashes a password.
     void SetUp() override
     {
+        BaseTemporal::SetUp();
+        if (IsSkipped()) return;
         sql("INSERT INTO usuarios (usuario, contraseña, rol) VALUES ('admin', '1234', 'admin')");
         sql("INSERT INTO productos (nombre, precio, categoria_id) VALUES ('A', 1, 1), ('B', 0.5, 1), ('C', 2, 1)");
     }
@@ -138,11 +142,17 @@ INSTANTIATE_TEST_SUITE_P(Puntos, CorteAlMoverOUnir,
 
 constexpr int RONDAS = 30;
 
+// The kills above come from SQLite's own hooks; two terminals racing each
+// other need none, and run on both engines.
+class DosTerminales : public EnCadaMotor<MesasInterrumpidas> {};
+
+INSTANTIATE_TEST_SUITE_P(Motores, DosTerminales, ::testing::ValuesIn(MOTORES), nombre_motor);
+
 // Two terminals have table A{r} on screen; one moves it to B{r} while the
 // other charges it, round after round, in two processes at once. Each round
 // exactly one of them succeeds, nothing is charged twice and no line is
 // lost.
-TEST_F(MesasInterrumpidas, MoverYCobrarLaMismaMesaALaVez)
+TEST_P(DosTerminales, MoverYCobrarLaMismaMesaALaVez)
 {
     std::vector<CuentaMesa> vistas;
     std::vector<std::vector<LineaPedido>> en_pantalla;
@@ -219,7 +229,7 @@ TEST_F(MesasInterrumpidas, MoverYCobrarLaMismaMesaALaVez)
     }
     EXPECT_EQ(sql("SELECT COUNT(*) FROM pagos"), Filas{{static_cast<long long>(cobradas.size())}});
     for (const Fila& f : sql("SELECT m.numero, m.estado, COUNT(p.id) FROM mesas m "
-                             "LEFT JOIN pedidos_mesa p ON p.mesa = m.numero GROUP BY m.numero"))
+                             "LEFT JOIN pedidos_mesa p ON p.mesa = m.numero GROUP BY m.numero, m.estado"))
         EXPECT_EQ(texto(f[1]) == "ocupada", entero(f[2]) > 0) << "mesa " << texto(f[0]);
 }
 
