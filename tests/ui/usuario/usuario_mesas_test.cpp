@@ -152,7 +152,7 @@ class UsuarioMesas : public EnCadaMotor<MesasEnPantalla> {};
 
 INSTANTIATE_TEST_SUITE_P(Motores, UsuarioMesas, ::testing::ValuesIn(MOTORES), nombre_motor);
 
-// What only a SQLite file has: a column's type per value, a file to lose.
+// What only a SQLite file has: a file to lose.
 class MesasEnArchivo : public MesasEnPantalla {};
 
 TEST_P(UsuarioMesas, EtiquetaEnElMapaYEnElCampoCliente)
@@ -303,7 +303,7 @@ TEST_P(UsuarioMesas, OcuparLibreLaMarcaOcupadaYAlVolverMuestraSusLineas)
     EXPECT_EQ(pedido_en_pantalla(), QStringList{"Café  -  $2.00 🔒"});
 }
 
-TEST_F(MesasEnArchivo, BarraYDoceGuardanSusLineasPorSeparado)
+TEST_P(UsuarioMesas, BarraYDoceGuardanSusLineasPorSeparado)
 {
     mesa("Barra");
     mesa("12");
@@ -314,10 +314,17 @@ TEST_F(MesasEnArchivo, BarraYDoceGuardanSusLineasPorSeparado)
     ventana->add_to_order("Té", 3.0);
     ocupar();
 
-    // The INTEGER column keeps 12 as a number and Barra as text.
-    EXPECT_EQ(sql("SELECT typeof(mesa), mesa, producto FROM pedidos_mesa ORDER BY id"),
-              (Filas{{std::string("integer"), 12LL, std::string("Café")},
-                     {std::string("text"), std::string("Barra"), std::string("Té")}}));
+    // SQLite's INTEGER column keeps 12 as a number and Barra as text; the
+    // server's column holds both as text.
+    if (motor == Motor::Sqlite) {
+        EXPECT_EQ(sql("SELECT typeof(mesa), mesa, producto FROM pedidos_mesa ORDER BY id"),
+                  (Filas{{std::string("integer"), 12LL, std::string("Café")},
+                         {std::string("text"), std::string("Barra"), std::string("Té")}}));
+    } else {
+        EXPECT_EQ(sql("SELECT pg_typeof(mesa)::text, mesa, producto FROM pedidos_mesa ORDER BY id"),
+                  (Filas{{std::string("text"), std::string("12"), std::string("Café")},
+                         {std::string("text"), std::string("Barra"), std::string("Té")}}));
+    }
     seleccionar("12");
     EXPECT_EQ(pedido_en_pantalla(), QStringList{"Café  -  $2.00 🔒"});
     seleccionar("Barra");
