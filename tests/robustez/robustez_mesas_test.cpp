@@ -1,5 +1,6 @@
-// Moving and joining tables under a process killed at every statement, and
-// a move racing a sale of the same table from another process.
+// Moving and joining tables under a process killed (on a server: a
+// connection lost) at every statement, and a move racing a sale of the same
+// table from another process, on both engines.
 
 #include <gtest/gtest.h>
 
@@ -9,9 +10,11 @@
 #include <chrono>
 #include <csignal>
 #include <fstream>
+#include <functional>
 #include <set>
 #include <string>
 #include <thread>
+#include <tuple>
 
 #include "app/inicio.h"
 #include "soporte/entorno.h"
@@ -24,9 +27,13 @@ namespace {
 
 class MesasInterrumpidas : public BaseTemporal {
 protected:
+    explicit MesasInterrumpidas(Motor motor = Motor::Sqlite) : BaseTemporal(motor) {}
+
     // An account exists already, so no start hashes a password.
     void SetUp() override
     {
+        BaseTemporal::SetUp();
+        if (IsSkipped()) return;
         sql("INSERT INTO usuarios (usuario, contraseña, rol) VALUES ('admin', '1234', 'admin')");
         sql("INSERT INTO productos (nombre, precio, categoria_id) VALUES ('A', 1, 1), ('B', 0.5, 1), ('C', 2, 1)");
     }
@@ -57,12 +64,14 @@ protected:
         return f;
     }
 
-    // The program's start is the first to open the file after the kill.
+    // The program's start is the first to open the database after the cut.
     void arrancar()
     {
         Arranque a(entorno);
         EXPECT_TRUE(a.iniciar());
-        EXPECT_EQ(sql("PRAGMA integrity_check"), Filas{{std::string("ok")}});
+        if (motor == Motor::Sqlite) {
+            EXPECT_EQ(sql("PRAGMA integrity_check"), Filas{{std::string("ok")}});
+        }
     }
 };
 
@@ -75,10 +84,53 @@ struct PuntoDeCorte {
 
 void PrintTo(const PuntoDeCorte& p, std::ostream* os) { *os << p.nombre; }
 
-class CorteAlMoverOUnir : public MesasInterrumpidas, public ::testing::WithParamInterface<PuntoDeCorte> {};
+class CorteAlMoverOUnir : public MesasInterrumpidas,
+                          public ::testing::WithParamInterface<std::tuple<Motor, PuntoDeCorte>> {
+protected:
+    CorteAlMoverOUnir() : MesasInterrumpidas(std::get<0>(GetParam())) {}
+
+    const PuntoDeCorte& punto() const { return std::get<1>(GetParam()); }
+
+    // Runs the operation cut at the point. On SQLite its own hooks kill a
+    // child process there; a server ends the connection there from a
+    // trigger, counting the changes in a sequence, which no rollback undoes.
+    void cortar(const std::function<Resultado()>& operar)
+    {
+        if (motor == Motor::Sqlite) {
+            const int estado = en_proceso_hijo([&] {
+                if (punto().tabla)
+                    morir_en_cambio(punto().tabla, punto().cambio);
+                else
+                    morir_al_confirmar();
+                operar();
+            });
+            ASSERT_TRUE(WIFSIGNALED(estado) && WTERMSIG(estado) == SIGKILL) << "estado " << estado;
+            return;
+        }
+        sql("CREATE SEQUENCE cambios_vistos");
+        sql("CREATE FUNCTION cortar() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN "
+            "IF nextval('cambios_vistos') = "
+            + std::to_string(punto().tabla ? punto().cambio : 1)
+            + " THEN PERFORM pg_terminate_backend(pg_backend_pid()); END IF; RETURN NULL; END $$");
+        if (punto().tabla)
+            sql(std::string("CREATE TRIGGER cortar AFTER INSERT OR UPDATE OR DELETE ON ") + punto().tabla
+                + " FOR EACH ROW EXECUTE FUNCTION cortar()");
+        else
+            sql("CREATE CONSTRAINT TRIGGER cortar AFTER INSERT OR UPDATE OR DELETE ON mesas "
+                "DEFERRABLE INITIALLY DEFERRED FOR EACH ROW EXECUTE FUNCTION cortar()");
+        Resultado r;
+        salida_de([&] { r = operar(); });
+        EXPECT_FALSE(r.ok);
+        EXPECT_EQ(r.error,
+                  "No se pudo conectar con el servidor de datos:\nterminating connection due to administrator command")
+            << "the cut was never reached";
+        sql("DROP FUNCTION cortar CASCADE");
+        sql("DROP SEQUENCE cambios_vistos");
+    }
+};
 
 // Table 1 (split in two parts) moves to the free table 2 or joins table 3:
-// killed at any change, its lines are all on table 1 as before, never on
+// cut at any change, its lines are all on table 1 as before, never on
 // both or neither, and the retry moves them once.
 TEST_P(CorteAlMoverOUnir, LasLineasQuedanEnUnaMesaYElReintentoLasPasa)
 {
@@ -91,58 +143,58 @@ TEST_P(CorteAlMoverOUnir, LasLineasQuedanEnUnaMesaYElReintentoLasPasa)
     ASSERT_TRUE(guardar_division(rutas.DB_PATH, "1", vista_1, 2, false, {1, 2}).ok);
     const CuentaMesa dividida = cuenta("1");
     const CuentaMesa vista_3 = cuenta("3");
-    const std::string destino = GetParam().unir ? "3" : "2";
+    const bool unir = punto().unir;
+    const std::string destino = unir ? "3" : "2";
     auto operar = [&] {
-        return GetParam().unir ? unir_mesas(rutas.DB_PATH, "1", dividida, "3", vista_3, 0)
-                               : mover_mesa(rutas.DB_PATH, "1", dividida, "2");
+        return unir ? unir_mesas(rutas.DB_PATH, "1", dividida, "3", vista_3, 0)
+                    : mover_mesa(rutas.DB_PATH, "1", dividida, "2");
     };
     const Filas antes = foto();
 
-    const int estado = en_proceso_hijo([&] {
-        if (GetParam().tabla)
-            morir_en_cambio(GetParam().tabla, GetParam().cambio);
-        else
-            morir_al_confirmar();
-        operar();
-    });
-    ASSERT_TRUE(WIFSIGNALED(estado) && WTERMSIG(estado) == SIGKILL) << "estado " << estado;
+    cortar(operar);
+    if (HasFatalFailure()) return;
 
     arrancar();
     EXPECT_EQ(foto(), antes);
 
     ASSERT_TRUE(operar().ok);
-    EXPECT_EQ(sql("SELECT id FROM pedidos_mesa WHERE mesa = ? ORDER BY id", {destino}).size(),
-              GetParam().unir ? 4u : 2u);
+    EXPECT_EQ(sql("SELECT id FROM pedidos_mesa WHERE mesa = ? ORDER BY id", {destino}).size(), unir ? 4u : 2u);
     EXPECT_EQ(sql("SELECT estado FROM mesas ORDER BY numero"),
-              (Filas{{std::string("libre")},
-                     {std::string(GetParam().unir ? "libre" : "ocupada")},
-                     {std::string("ocupada")}}));
-    EXPECT_TRUE(sql("SELECT 1 FROM pedidos_mesa WHERE mesa = 1").empty());
+              (Filas{{std::string("libre")}, {std::string(unir ? "libre" : "ocupada")}, {std::string("ocupada")}}));
+    EXPECT_TRUE(sql("SELECT 1 FROM pedidos_mesa WHERE mesa = '1'").empty());
 }
 
-INSTANTIATE_TEST_SUITE_P(Puntos, CorteAlMoverOUnir,
-                         ::testing::Values(PuntoDeCorte{"MoverTrasLaPrimeraLinea", false, "pedidos_mesa", 1},
-                                           PuntoDeCorte{"MoverTrasLaUltimaLinea", false, "pedidos_mesa", 2},
-                                           PuntoDeCorte{"MoverTrasPasarLaDivision", false, "divisiones_cuenta", 2},
-                                           PuntoDeCorte{"MoverTrasOcuparElDestino", false, "mesas", 1},
-                                           PuntoDeCorte{"MoverTrasLiberarElOrigen", false, "mesas", 2},
-                                           PuntoDeCorte{"MoverAlConfirmar", false, nullptr, 0},
-                                           PuntoDeCorte{"UnirTrasOlvidarLasPartes", true, "partes_cuenta", 1},
-                                           PuntoDeCorte{"UnirTrasOlvidarLaDivision", true, "divisiones_cuenta", 1},
-                                           PuntoDeCorte{"UnirTrasLaPrimeraLinea", true, "pedidos_mesa", 1},
-                                           PuntoDeCorte{"UnirTrasLaUltimaLinea", true, "pedidos_mesa", 2},
-                                           PuntoDeCorte{"UnirTrasElDestino", true, "mesas", 1},
-                                           PuntoDeCorte{"UnirTrasLiberarElOrigen", true, "mesas", 2},
-                                           PuntoDeCorte{"UnirAlConfirmar", true, nullptr, 0}),
-                         [](const auto& info) { return std::string(info.param.nombre); });
+INSTANTIATE_TEST_SUITE_P(
+    Puntos, CorteAlMoverOUnir,
+    ::testing::Combine(::testing::ValuesIn(MOTORES),
+                       ::testing::Values(PuntoDeCorte{"MoverTrasLaPrimeraLinea", false, "pedidos_mesa", 1},
+                                         PuntoDeCorte{"MoverTrasLaUltimaLinea", false, "pedidos_mesa", 2},
+                                         PuntoDeCorte{"MoverTrasPasarLaDivision", false, "divisiones_cuenta", 2},
+                                         PuntoDeCorte{"MoverTrasOcuparElDestino", false, "mesas", 1},
+                                         PuntoDeCorte{"MoverTrasLiberarElOrigen", false, "mesas", 2},
+                                         PuntoDeCorte{"MoverAlConfirmar", false, nullptr, 0},
+                                         PuntoDeCorte{"UnirTrasOlvidarLasPartes", true, "partes_cuenta", 1},
+                                         PuntoDeCorte{"UnirTrasOlvidarLaDivision", true, "divisiones_cuenta", 1},
+                                         PuntoDeCorte{"UnirTrasLaPrimeraLinea", true, "pedidos_mesa", 1},
+                                         PuntoDeCorte{"UnirTrasLaUltimaLinea", true, "pedidos_mesa", 2},
+                                         PuntoDeCorte{"UnirTrasElDestino", true, "mesas", 1},
+                                         PuntoDeCorte{"UnirTrasLiberarElOrigen", true, "mesas", 2},
+                                         PuntoDeCorte{"UnirAlConfirmar", true, nullptr, 0})),
+    [](const auto& info) {
+        return std::string(std::get<1>(info.param).nombre) + "_" + nombre_motor({std::get<0>(info.param), info.index});
+    });
 
 constexpr int RONDAS = 30;
+
+class DosTerminales : public EnCadaMotor<MesasInterrumpidas> {};
+
+INSTANTIATE_TEST_SUITE_P(Motores, DosTerminales, ::testing::ValuesIn(MOTORES), nombre_motor);
 
 // Two terminals have table A{r} on screen; one moves it to B{r} while the
 // other charges it, round after round, in two processes at once. Each round
 // exactly one of them succeeds, nothing is charged twice and no line is
 // lost.
-TEST_F(MesasInterrumpidas, MoverYCobrarLaMismaMesaALaVez)
+TEST_P(DosTerminales, MoverYCobrarLaMismaMesaALaVez)
 {
     std::vector<CuentaMesa> vistas;
     std::vector<std::vector<LineaPedido>> en_pantalla;
@@ -219,7 +271,7 @@ TEST_F(MesasInterrumpidas, MoverYCobrarLaMismaMesaALaVez)
     }
     EXPECT_EQ(sql("SELECT COUNT(*) FROM pagos"), Filas{{static_cast<long long>(cobradas.size())}});
     for (const Fila& f : sql("SELECT m.numero, m.estado, COUNT(p.id) FROM mesas m "
-                             "LEFT JOIN pedidos_mesa p ON p.mesa = m.numero GROUP BY m.numero"))
+                             "LEFT JOIN pedidos_mesa p ON p.mesa = m.numero GROUP BY m.numero, m.estado"))
         EXPECT_EQ(texto(f[1]) == "ocupada", entero(f[2]) > 0) << "mesa " << texto(f[0]);
 }
 

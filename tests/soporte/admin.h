@@ -22,6 +22,8 @@ bool elegir_opcion(AdminWindow& ventana, const QString& texto);
 
 class VentanaAdmin : public BaseTemporal {
 protected:
+    explicit VentanaAdmin(Motor motor = Motor::Sqlite) : BaseTemporal(motor) {}
+
     // Builds and shows the window; tests fill the database first when the
     // category grid must show it.
     AdminWindow& abrir();

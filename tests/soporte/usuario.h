@@ -14,6 +14,8 @@
 
 class VentanaUsuario : public BaseTemporal {
 protected:
+    explicit VentanaUsuario(Motor motor = Motor::Sqlite) : BaseTemporal(motor) {}
+
     // Builds and shows the window.
     UsuarioWindow& abrir();
 

@@ -9,6 +9,8 @@
 
 void VentanaVenta::SetUp()
 {
+    BaseTemporal::SetUp();
+    if (IsSkipped()) return;
     abrir();
     crear_categoria("Carta");
 }

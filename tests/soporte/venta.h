@@ -15,6 +15,8 @@
 
 class VentanaVenta : public VentanaUsuario {
 protected:
+    explicit VentanaVenta(Motor motor = Motor::Sqlite) : VentanaUsuario(motor) {}
+    // Subclasses return from their own SetUp when IsSkipped().
     void SetUp() override;
 
     void poner_mesa(const std::string& numero, const std::string& estado, long long descuento = 0,

@@ -24,9 +24,16 @@
 namespace {
 
 // An installation after its first start: admin and usuario, both with 1234.
-class Cuentas : public BaseTemporal {
+class CuentasEnPantalla : public BaseTemporal {
 protected:
-    void SetUp() override { inicializar_sistema(rutas); }
+    explicit CuentasEnPantalla(Motor motor = Motor::Sqlite) : BaseTemporal(motor) {}
+
+    void SetUp() override
+    {
+        BaseTemporal::SetUp();
+        if (IsSkipped()) return;
+        inicializar_sistema(rutas);
+    }
 
     void TearDown() override
     {
@@ -161,7 +168,16 @@ protected:
     AdminWindow* admin = nullptr;
 };
 
-TEST_F(Cuentas, CambiarContrasenaReemplazaLaInicial)
+// The account rules read and write the accounts under the write lock: on
+// each engine.
+class Cuentas : public EnCadaMotor<CuentasEnPantalla> {};
+
+INSTANTIATE_TEST_SUITE_P(Motores, Cuentas, ::testing::ValuesIn(MOTORES), nombre_motor);
+
+// The pop-ups' layout and a file that cannot be opened, which no server has.
+class CuentasEnArchivo : public CuentasEnPantalla {};
+
+TEST_P(Cuentas, CambiarContrasenaReemplazaLaInicial)
 {
     abrir();
     VentanaEmergente* cuentas = abrir_cuentas();
@@ -199,7 +215,7 @@ TEST_F(Cuentas, CambiarContrasenaReemplazaLaInicial)
 
 // A name far wider than the pop-ups wraps inside them: every accounts
 // pop-up keeps its size, with its fields and buttons in view.
-TEST_F(Cuentas, NombreLargoNoAgrandaLasVentanas)
+TEST_F(CuentasEnArchivo, NombreLargoNoAgrandaLasVentanas)
 {
     const QString una_palabra = QString("W").repeated(400);
     const QString frase = QString("Jamón y queso ").repeated(29).left(400);
@@ -229,7 +245,7 @@ TEST_F(Cuentas, NombreLargoNoAgrandaLasVentanas)
     }
 }
 
-TEST_F(Cuentas, NuevaCuentaIngresaYAlEliminarlaYaNo)
+TEST_P(Cuentas, NuevaCuentaIngresaYAlEliminarlaYaNo)
 {
     abrir();
     VentanaEmergente* cuentas = abrir_cuentas();
@@ -267,7 +283,7 @@ struct Rechazo {
     QString texto;
 };
 
-TEST_F(Cuentas, CadaRechazoLoDiceYNoCambiaNada)
+TEST_P(Cuentas, CadaRechazoLoDiceYNoCambiaNada)
 {
     // Signed in as admin; jefa is a second admin, capataz has a role that is
     // not exactly "admin".
@@ -364,7 +380,7 @@ TEST_F(Cuentas, CadaRechazoLoDiceYNoCambiaNada)
     }
 }
 
-TEST_F(Cuentas, LaUltimaAdminNoSeEliminaAunqueNoSeaLaPropia)
+TEST_P(Cuentas, LaUltimaAdminNoSeEliminaAunqueNoSeaLaPropia)
 {
     // The window's account was renamed elsewhere: jefa is the only admin.
     sql("UPDATE usuarios SET usuario = 'jefa' WHERE usuario = 'admin'");
@@ -385,7 +401,7 @@ TEST_F(Cuentas, LaUltimaAdminNoSeEliminaAunqueNoSeaLaPropia)
     EXPECT_EQ(usuarios(), antes);
 }
 
-TEST_F(Cuentas, CuentaBorradaEnOtraTerminal)
+TEST_P(Cuentas, CuentaBorradaEnOtraTerminal)
 {
     abrir();
     VentanaEmergente* cuentas = abrir_cuentas();
@@ -399,26 +415,39 @@ TEST_F(Cuentas, CuentaBorradaEnOtraTerminal)
     EXPECT_EQ(usuarios().size(), 1u);
 }
 
-TEST_F(Cuentas, FallosDeLaBaseNoMuestranNiImprimenLaContrasena)
+TEST_P(Cuentas, UnFalloDeLaBaseNoMuestraNiImprimeLaContrasena)
 {
     abrir();
     VentanaEmergente* cuentas = abrir_cuentas();
     ASSERT_NE(cuentas, nullptr);
     const Filas antes = usuarios();
 
-    sql("CREATE TRIGGER sin_cambios BEFORE UPDATE ON usuarios BEGIN SELECT RAISE(ABORT, 'cambios cerrados'); END");
+    if (motor == Motor::Sqlite) {
+        sql("CREATE TRIGGER sin_cambios BEFORE UPDATE ON usuarios BEGIN SELECT RAISE(ABORT, 'cambios cerrados'); END");
+    } else {
+        sql("CREATE FUNCTION sin_cambios() RETURNS trigger LANGUAGE plpgsql AS "
+            "$$BEGIN RAISE EXCEPTION 'cambios cerrados'; END$$");
+        sql("CREATE TRIGGER sin_cambios BEFORE UPDATE ON usuarios FOR EACH ROW EXECUTE FUNCTION sin_cambios()");
+    }
     dialogos.textos = {"1234"};
-    std::string salida = salida_de([&] { cambiar_contrasena(cuentas, "usuario", "Secreta-77", "Secreta-77"); });
+    const std::string salida = salida_de([&] { cambiar_contrasena(cuentas, "usuario", "Secreta-77", "Secreta-77"); });
     EXPECT_EQ(salida, "Error de base de datos: cambios cerrados\n");
     EXPECT_EQ(dialogos.ultima().texto, "No se pudo cambiar la contraseña.\ncambios cerrados");
     EXPECT_EQ(usuarios(), antes);
-    popup("Cambiar Contraseña")->close();
+}
+
+TEST_F(CuentasEnArchivo, UnArchivoQueNoAbreNoMuestraNiImprimeLaContrasena)
+{
+    abrir();
+    VentanaEmergente* cuentas = abrir_cuentas();
+    ASSERT_NE(cuentas, nullptr);
+    const Filas antes = usuarios();
 
     // A database file that cannot be opened at all.
     const std::string aparte = rutas.DB_DIR + ".aparte";
     std::filesystem::rename(rutas.DB_DIR, aparte);
     std::ofstream(rutas.DB_DIR) << "x";
-    salida += salida_de([&] {
+    const std::string salida = salida_de([&] {
         nueva_cuenta(cuentas, "mozo", "usuario", "Secreta-77", "Secreta-77");
         const QString error = dialogos.ultima().texto;
         EXPECT_TRUE(error.startsWith("No se pudo abrir la base de datos:\n")) << error.toStdString();
@@ -440,7 +469,7 @@ TEST_F(Cuentas, FallosDeLaBaseNoMuestranNiImprimenLaContrasena)
 
 // The owner's first day, from the sign-in on: both initial passwords
 // replaced, a waiter added who reaches the order screen, and removed again.
-TEST_F(Cuentas, PrimerDiaDelDuenoDesdeElInicioDeSesion)
+TEST_P(Cuentas, PrimerDiaDelDuenoDesdeElInicioDeSesion)
 {
     Arranque inicio(entorno);
     ASSERT_TRUE(inicio.iniciar());

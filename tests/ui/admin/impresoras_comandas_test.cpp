@@ -14,9 +14,14 @@
 
 namespace {
 
-class ImpresorasComandas : public BaseTemporal {
+class ImpresorasComandas : public EnCadaMotor<BaseTemporal> {
 protected:
-    void SetUp() override { sql("INSERT INTO categorias (nombre) VALUES ('Bebidas'), ('Platos'), ('Postres')"); }
+    void SetUp() override
+    {
+        BaseTemporal::SetUp();
+        if (IsSkipped()) return;
+        sql("INSERT INTO categorias (nombre) VALUES ('Bebidas'), ('Platos'), ('Postres')");
+    }
 
     static QComboBox* destino(DialogoImpresoras& d, int categoria)
     {
@@ -24,7 +29,9 @@ protected:
     }
 };
 
-TEST_F(ImpresorasComandas, GuardaLasImpresorasEnElArchivoYLosDestinosEnLaBase)
+INSTANTIATE_TEST_SUITE_P(Motores, ImpresorasComandas, ::testing::ValuesIn(MOTORES), nombre_motor);
+
+TEST_P(ImpresorasComandas, GuardaLasImpresorasEnElArchivoYLosDestinosEnLaBase)
 {
     {
         DialogoImpresoras d(nullptr, entorno, "jefa");
@@ -51,7 +58,7 @@ TEST_F(ImpresorasComandas, GuardaLasImpresorasEnElArchivoYLosDestinosEnLaBase)
     EXPECT_EQ(sql("SELECT categoria_id, destino FROM destinos_categoria"), (Filas{{2LL, std::string("Cocina")}}));
 }
 
-TEST_F(ImpresorasComandas, UnaImpresoraMalEscritaNoGuardaNadaYNombraSuAjuste)
+TEST_P(ImpresorasComandas, UnaImpresoraMalEscritaNoGuardaNadaYNombraSuAjuste)
 {
     DialogoImpresoras d(nullptr, entorno, "jefa");
     d.findChild<QLineEdit*>("entry_impresora_barra")->setText("lpt1");

@@ -23,8 +23,10 @@
 
 namespace {
 
-class VentasPeriodo : public VentanaAdmin {
+class PeriodoEnPantalla : public VentanaAdmin {
 protected:
+    explicit PeriodoEnPantalla(Motor motor = Motor::Sqlite) : VentanaAdmin(motor) {}
+
     void vender(const std::string& momento, const std::vector<LineaPedido>& lineas, int descuento,
                 const std::string& cuenta)
     {
@@ -66,7 +68,15 @@ protected:
     std::string reportes(const std::string& archivo) { return rutas.BASE_DIR + "/reportes/" + archivo; }
 };
 
-TEST_F(VentasPeriodo, MuestraElDiaSusGraficosYExportaLoMismo)
+// What the window reads from the sales, on each engine.
+class VentasPeriodo : public EnCadaMotor<PeriodoEnPantalla> {};
+
+INSTANTIATE_TEST_SUITE_P(Motores, VentasPeriodo, ::testing::ValuesIn(MOTORES), nombre_motor);
+
+// The window's own checks and its folder, which no engine changes.
+class PeriodoSinDatos : public PeriodoEnPantalla {};
+
+TEST_P(VentasPeriodo, MuestraElDiaSusGraficosYExportaLoMismo)
 {
     vender("2026-03-14 09:10:00", {{"Café", 2.5}, {"Medialuna", 1.1}}, 0, "ana");
     vender("2026-03-14 13:20:00", {{"Café", 2.5}, {"Café", 2.5}}, 10, "beto");
@@ -103,7 +113,7 @@ TEST_F(VentasPeriodo, MuestraElDiaSusGraficosYExportaLoMismo)
     EXPECT_TRUE(QFile::exists(QString::fromStdString(reportes("lineas_2026-03-14_2026-03-14.csv"))));
 }
 
-TEST_F(VentasPeriodo, ReimprimeElTicketElegidoComoCopia)
+TEST_P(VentasPeriodo, ReimprimeElTicketElegidoComoCopia)
 {
     vender("2026-03-14 09:10:00", {{"Café", 2.5}, {"Medialuna", 1.1}}, 0, "ana");
     reloj.fijar("2026-03-14 21:05:09");
@@ -127,7 +137,7 @@ TEST_F(VentasPeriodo, ReimprimeElTicketElegidoComoCopia)
     EXPECT_TRUE(copia);
 }
 
-TEST_F(VentasPeriodo, ConImpresoraLaCopiaSaleConSuNumeroYSuHoraSinAbrirElCajon)
+TEST_P(VentasPeriodo, ConImpresoraLaCopiaSaleConSuNumeroYSuHoraSinAbrirElCajon)
 {
     QTcpServer impresora;
     ASSERT_TRUE(impresora.listen(QHostAddress::LocalHost, 0));
@@ -150,7 +160,7 @@ TEST_F(VentasPeriodo, ConImpresoraLaCopiaSaleConSuNumeroYSuHoraSinAbrirElCajon)
     EXPECT_EQ(copia.cuantos(TipoEvento::cajon), 0u);
 }
 
-TEST_F(VentasPeriodo, RechazaUnPeriodoAlRevesYDiceSiNoPuedeExportar)
+TEST_F(PeriodoSinDatos, RechazaUnPeriodoAlRevesYDiceSiNoPuedeExportar)
 {
     VentanaVentas* v = abrir_ventas();
     v->findChild<QDateEdit*>("desde")->setDate(QDate(2026, 3, 14));
@@ -175,7 +185,7 @@ TEST_F(VentasPeriodo, RechazaUnPeriodoAlRevesYDiceSiNoPuedeExportar)
         << dialogos.ultima().texto.toStdString();
 }
 
-TEST_F(VentasPeriodo, CuentaLasAnulacionesDelPeriodoPorMotivo)
+TEST_P(VentasPeriodo, CuentaLasAnulacionesDelPeriodoPorMotivo)
 {
     const char* insertar =
         "INSERT INTO anulaciones (fecha, hora, mesa, producto, precio_centavos, motivo, cuenta) "

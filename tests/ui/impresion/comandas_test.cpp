@@ -23,11 +23,12 @@ namespace {
 
 std::string cp(const std::string& utf8) { return a_tabla(utf8, TablaCodigos::cp850); }
 
-class Comandas : public VentanaVenta {
+class Comandas : public EnCadaMotor<VentanaVenta> {
 protected:
     void SetUp() override
     {
         VentanaVenta::SetUp();
+        if (IsSkipped()) return;
         ventana = std::make_unique<UsuarioWindow>(entorno, "maria");
         ventana->show();
         ASSERT_TRUE(cocina.listen(QHostAddress::LocalHost, 0));
@@ -107,7 +108,9 @@ protected:
     QTcpServer barra;
 };
 
-TEST_F(Comandas, OcuparMesaEnviaCadaLineaNuevaUnaVezASuDestino)
+INSTANTIATE_TEST_SUITE_P(Motores, Comandas, ::testing::ValuesIn(MOTORES), nombre_motor);
+
+TEST_P(Comandas, OcuparMesaEnviaCadaLineaNuevaUnaVezASuDestino)
 {
     using R = std::vector<std::string>;
     struct Paso {
@@ -150,7 +153,7 @@ TEST_F(Comandas, OcuparMesaEnviaCadaLineaNuevaUnaVezASuDestino)
     EXPECT_NE(decodificar_escpos(recibido(barra)).linea(cp("Comanda Nº 1")), nullptr);
 }
 
-TEST_F(Comandas, ImpresoraApagadaDejaLasLineasPendientesYEnviarPendientesLasMandaUnaVez)
+TEST_P(Comandas, ImpresoraApagadaDejaLasLineasPendientesYEnviarPendientesLasMandaUnaVez)
 {
     const quint16 puerto = cocina.serverPort();
     cocina.close();
@@ -182,7 +185,7 @@ TEST_F(Comandas, ImpresoraApagadaDejaLasLineasPendientesYEnviarPendientesLasMand
     EXPECT_EQ(renglones(recibido(cocina)), std::vector<std::string>{"(nada)"});
 }
 
-TEST_F(Comandas, AnularLinea)
+TEST_P(Comandas, AnularLinea)
 {
     struct Caso {
         const char* nombre;
@@ -244,7 +247,7 @@ TEST_F(Comandas, AnularLinea)
     }
 }
 
-TEST_F(Comandas, ReimprimirRepiteLaUltimaComandaConSuNumeroSinTocarLoEnviado)
+TEST_P(Comandas, ReimprimirRepiteLaUltimaComandaConSuNumeroSinTocarLoEnviado)
 {
     estacionar({"Tostado de jamón"});
     estacionar({"Café", "Tostado de jamón", "Tostado de jamón"}, "Sin hielo");
@@ -268,7 +271,7 @@ TEST_F(Comandas, ReimprimirRepiteLaUltimaComandaConSuNumeroSinTocarLoEnviado)
     EXPECT_EQ(sql("SELECT * FROM comandas_lineas_enviadas UNION ALL SELECT 0, valor FROM contadores_comandas"), antes);
 }
 
-TEST_F(Comandas, UnaVentaSinMesaEnviaSusLineasTrasRegistrarse)
+TEST_P(Comandas, UnaVentaSinMesaEnviaSusLineasTrasRegistrarse)
 {
     ventana->add_to_order("Café", 2.0);
     ventana->add_to_order("Tostado de jamón", 5.0);
@@ -288,7 +291,7 @@ TEST_F(Comandas, UnaVentaSinMesaEnviaSusLineasTrasRegistrarse)
     EXPECT_EQ(dialogos.ultima().titulo, "Pedido finalizado");
 }
 
-TEST_F(Comandas, CobrarLaMesaBorraLasMarcasDeSusLineasYEnviaLoQueNuncaSeEstaciono)
+TEST_P(Comandas, CobrarLaMesaBorraLasMarcasDeSusLineasYEnviaLoQueNuncaSeEstaciono)
 {
     estacionar({"Café"});
     recibido(barra);

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <map>
 #include <optional>
+#include <tuple>
 #include <vector>
 
 #include <QAction>
@@ -62,11 +63,15 @@ struct Caso {
 
 void PrintTo(const Caso& c, std::ostream* os) { *os << c.nombre; }
 
-class DividirMesas : public VentanaVenta, public ::testing::WithParamInterface<Caso> {
+// Each case on each engine.
+class DividirMesas : public VentanaVenta, public ::testing::WithParamInterface<std::tuple<Motor, Caso>> {
 protected:
+    DividirMesas() : VentanaVenta(std::get<0>(GetParam())) {}
+
     void SetUp() override
     {
         VentanaVenta::SetUp();
+        if (IsSkipped()) return;
         for (const char* nombre : {"Café", "Coca", "Flan", "Vino", "Chicle"}) crear_producto(nombre, 1.0);
         mesa("1", "ocupada", 0, "Ventana", {{"Café", 2.0}, {"Coca", 5.0}, {"Flan", 3.0}});
         mesa("2", "libre");
@@ -205,7 +210,7 @@ void DividirMesas::dividir(const Caso& c)
 
 TEST_P(DividirMesas, ElInvarianteSeCumpleAntesYDespues)
 {
-    const Caso& c = GetParam();
+    const Caso& c = std::get<1>(GetParam());
     if (c.accion == Accion::Dividir || c.accion == Accion::CancelarDivision) {
         dividir(c);
     } else {
@@ -257,86 +262,90 @@ TEST_P(DividirMesas, ElInvarianteSeCumpleAntesYDespues)
 
 INSTANTIATE_TEST_SUITE_P(
     Casos, DividirMesas,
-    ::testing::Values(
-        Caso{.nombre = "MoverALibre",
-             .accion = Accion::Mover,
-             .origen = "1",
-             .destino = "2",
-             .mesas = {"1|libre|0|", "2|ocupada|0|Ventana"},
-             .lineas = {"1|2|Café|2", "2|2|Coca|5", "3|2|Flan|3"}},
-        Caso{.nombre = "MoverAUnaMesaQueOtraTerminalOcupo",
-             .accion = Accion::Mover,
-             .origen = "1",
-             .destino = "2",
-             .tomada_antes = true,
-             .mesas = {"1|ocupada|0|Ventana", "2|ocupada|0|"},
-             .lineas = {"1|1|Café|2", "2|1|Coca|5", "3|1|Flan|3", "11|2|Vino|100"},
-             .error = "No se pudo mover la Mesa 1:\nLa mesa 2 ya no está libre: la ocupó otra terminal. "
-                      "Elija otra mesa."},
-        Caso{.nombre = "UnirConLineasIguales",
-             .accion = Accion::Unir,
-             .origen = "4",
-             .destino = "1",
-             .mesas = {"4|libre|0|", "1|ocupada|0|1: Ventana"},
-             .lineas = {"1|1|Café|2", "2|1|Coca|5", "3|1|Flan|3", "5|1|Café|2"}},
-        Caso{.nombre = "UnirElMismoProductoADosPreciosConElDescuentoDelDestino",
-             .accion = Accion::Unir,
-             .origen = "1",
-             .destino = "3",
-             .conservar_del_destino = true,
-             .mesas = {"1|libre|0|", "3|ocupada|10|3: Sin hielo\n1: Ventana"},
-             .lineas = {"1|3|Café|2", "2|3|Coca|5", "3|3|Flan|3", "4|3|Coca|4"}},
-        Caso{.nombre = "UnirConElDescuentoDelOrigen",
-             .accion = Accion::Unir,
-             .origen = "3",
-             .destino = "1",
-             .conservar_del_destino = false,
-             .mesas = {"3|libre|0|", "1|ocupada|10|1: Ventana\n3: Sin hielo"},
-             .lineas = {"1|1|Café|2", "2|1|Coca|5", "3|1|Flan|3", "4|1|Coca|4"}},
-        Caso{.nombre = "DividirEnTresPorProductosYPagar2_3_1",
-             .accion = Accion::Dividir,
-             .origen = "1",
-             .partes = 3,
-             .parte_de_linea = {1, 2, 3},
-             .orden_de_pago = {2, 3, 1},
-             .mesas = {"1|libre|0|"},
-             .pagos = {5.0, 3.0, 2.0}},
-        Caso{.nombre = "DividirConDiezPorCiento",
-             .accion = Accion::Dividir,
-             .origen = "5",
-             .partes = 2,
-             .parte_de_linea = {1, 2, 1},
-             .orden_de_pago = {2, 1},
-             .mesas = {"5|libre|0|"},
-             .pagos = {4.5, 4.5}},
-        Caso{.nombre = "CienEnTresPartesIguales",
-             .accion = Accion::Dividir,
-             .origen = "6",
-             .partes = 3,
-             .iguales = true,
-             .orden_de_pago = {3, 1, 2},
-             .mesas = {"6|libre|0|"},
-             .pagos = {33.33, 33.34, 33.33}},
-        Caso{.nombre = "DosCentavosEnCuatroPartesIgualesSeRechaza",
-             .accion = Accion::Dividir,
-             .origen = "7",
-             .partes = 4,
-             .iguales = true,
-             .mesas = {"7|ocupada|0|"},
-             .lineas = {"10|7|Chicle|0.02"},
-             .error = "No se puede dividir $0.02 en 4 partes iguales: alguna parte quedaría en $0.00 o menos."},
-        Caso{.nombre = "CancelarLaDivisionNoCambiaNada",
-             .accion = Accion::CancelarDivision,
-             .origen = "1",
-             .partes = 3,
-             .parte_de_linea = {1, 2, 3},
-             .mesas = {"1|ocupada|0|Ventana"},
-             .lineas = {"1|1|Café|2", "2|1|Coca|5", "3|1|Flan|3"}},
-        Caso{.nombre = "CancelarLaEleccionNoCambiaNada",
-             .accion = Accion::CancelarEleccion,
-             .origen = "1",
-             .mesas = {"1|ocupada|0|Ventana"},
-             .lineas = {"1|1|Café|2", "2|1|Coca|5", "3|1|Flan|3"}}),
-    [](const auto& info) { return std::string(info.param.nombre); });
+    ::testing::Combine(
+        ::testing::ValuesIn(MOTORES),
+        ::testing::Values(
+            Caso{.nombre = "MoverALibre",
+                 .accion = Accion::Mover,
+                 .origen = "1",
+                 .destino = "2",
+                 .mesas = {"1|libre|0|", "2|ocupada|0|Ventana"},
+                 .lineas = {"1|2|Café|2", "2|2|Coca|5", "3|2|Flan|3"}},
+            Caso{.nombre = "MoverAUnaMesaQueOtraTerminalOcupo",
+                 .accion = Accion::Mover,
+                 .origen = "1",
+                 .destino = "2",
+                 .tomada_antes = true,
+                 .mesas = {"1|ocupada|0|Ventana", "2|ocupada|0|"},
+                 .lineas = {"1|1|Café|2", "2|1|Coca|5", "3|1|Flan|3", "11|2|Vino|100"},
+                 .error = "No se pudo mover la Mesa 1:\nLa mesa 2 ya no está libre: la ocupó otra terminal. "
+                          "Elija otra mesa."},
+            Caso{.nombre = "UnirConLineasIguales",
+                 .accion = Accion::Unir,
+                 .origen = "4",
+                 .destino = "1",
+                 .mesas = {"4|libre|0|", "1|ocupada|0|1: Ventana"},
+                 .lineas = {"1|1|Café|2", "2|1|Coca|5", "3|1|Flan|3", "5|1|Café|2"}},
+            Caso{.nombre = "UnirElMismoProductoADosPreciosConElDescuentoDelDestino",
+                 .accion = Accion::Unir,
+                 .origen = "1",
+                 .destino = "3",
+                 .conservar_del_destino = true,
+                 .mesas = {"1|libre|0|", "3|ocupada|10|3: Sin hielo\n1: Ventana"},
+                 .lineas = {"1|3|Café|2", "2|3|Coca|5", "3|3|Flan|3", "4|3|Coca|4"}},
+            Caso{.nombre = "UnirConElDescuentoDelOrigen",
+                 .accion = Accion::Unir,
+                 .origen = "3",
+                 .destino = "1",
+                 .conservar_del_destino = false,
+                 .mesas = {"3|libre|0|", "1|ocupada|10|1: Ventana\n3: Sin hielo"},
+                 .lineas = {"1|1|Café|2", "2|1|Coca|5", "3|1|Flan|3", "4|1|Coca|4"}},
+            Caso{.nombre = "DividirEnTresPorProductosYPagar2_3_1",
+                 .accion = Accion::Dividir,
+                 .origen = "1",
+                 .partes = 3,
+                 .parte_de_linea = {1, 2, 3},
+                 .orden_de_pago = {2, 3, 1},
+                 .mesas = {"1|libre|0|"},
+                 .pagos = {5.0, 3.0, 2.0}},
+            Caso{.nombre = "DividirConDiezPorCiento",
+                 .accion = Accion::Dividir,
+                 .origen = "5",
+                 .partes = 2,
+                 .parte_de_linea = {1, 2, 1},
+                 .orden_de_pago = {2, 1},
+                 .mesas = {"5|libre|0|"},
+                 .pagos = {4.5, 4.5}},
+            Caso{.nombre = "CienEnTresPartesIguales",
+                 .accion = Accion::Dividir,
+                 .origen = "6",
+                 .partes = 3,
+                 .iguales = true,
+                 .orden_de_pago = {3, 1, 2},
+                 .mesas = {"6|libre|0|"},
+                 .pagos = {33.33, 33.34, 33.33}},
+            Caso{.nombre = "DosCentavosEnCuatroPartesIgualesSeRechaza",
+                 .accion = Accion::Dividir,
+                 .origen = "7",
+                 .partes = 4,
+                 .iguales = true,
+                 .mesas = {"7|ocupada|0|"},
+                 .lineas = {"10|7|Chicle|0.02"},
+                 .error = "No se puede dividir $0.02 en 4 partes iguales: alguna parte quedaría en $0.00 o menos."},
+            Caso{.nombre = "CancelarLaDivisionNoCambiaNada",
+                 .accion = Accion::CancelarDivision,
+                 .origen = "1",
+                 .partes = 3,
+                 .parte_de_linea = {1, 2, 3},
+                 .mesas = {"1|ocupada|0|Ventana"},
+                 .lineas = {"1|1|Café|2", "2|1|Coca|5", "3|1|Flan|3"}},
+            Caso{.nombre = "CancelarLaEleccionNoCambiaNada",
+                 .accion = Accion::CancelarEleccion,
+                 .origen = "1",
+                 .mesas = {"1|ocupada|0|Ventana"},
+                 .lineas = {"1|1|Café|2", "2|1|Coca|5", "3|1|Flan|3"}})),
+    [](const auto& info) {
+        return std::string(std::get<1>(info.param).nombre) + "_" + nombre_motor({std::get<0>(info.param), info.index});
+    });
 
 }  // namespace

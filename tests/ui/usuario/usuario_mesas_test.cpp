@@ -27,8 +27,10 @@ const QString FINALIZAR = "📄 Finalizar y Cobrar";
 
 void borrar_pendientes() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
 
-class UsuarioMesas : public VentanaVenta {
+class MesasEnPantalla : public VentanaVenta {
 protected:
+    explicit MesasEnPantalla(Motor motor = Motor::Sqlite) : VentanaVenta(motor) {}
+
     void TearDown() override
     {
         ventana.reset();
@@ -47,6 +49,21 @@ protected:
     }
 
     Filas lineas_guardadas() { return sql("SELECT mesa, producto, precio FROM pedidos_mesa ORDER BY id"); }
+
+    // A parked line's table as it comes back: SQLite's INTEGER column keeps
+    // a name of digits as a number, the server's column is text.
+    Valor mesa_guardada(const std::string& numero) const
+    {
+        if (motor == Motor::Sqlite && numero.find_first_not_of("0123456789") == std::string::npos)
+            return std::stoll(numero);
+        return numero;
+    }
+
+    // Each engine's own words for the parked lines' missing table.
+    QString sin_tabla_pedidos() const
+    {
+        return motor == Motor::Sqlite ? "no such table: pedidos_mesa" : "relation \"pedidos_mesa\" does not exist";
+    }
 
     // The open map, or null.
     MapaMesas* mapa_visible()
@@ -131,7 +148,14 @@ private:
     std::map<std::string, QPoint> centros_;
 };
 
-TEST_F(UsuarioMesas, EtiquetaEnElMapaYEnElCampoCliente)
+class UsuarioMesas : public EnCadaMotor<MesasEnPantalla> {};
+
+INSTANTIATE_TEST_SUITE_P(Motores, UsuarioMesas, ::testing::ValuesIn(MOTORES), nombre_motor);
+
+// What only a SQLite file has: a file to lose.
+class MesasEnArchivo : public MesasEnPantalla {};
+
+TEST_P(UsuarioMesas, EtiquetaEnElMapaYEnElCampoCliente)
 {
     struct Caso {
         std::string numero;
@@ -161,7 +185,7 @@ TEST_F(UsuarioMesas, EtiquetaEnElMapaYEnElCampoCliente)
     EXPECT_TRUE(dialogos.cajas.empty());
 }
 
-TEST_F(UsuarioMesas, SoloLaMesaOcupadaTieneMenuYVerAgregarLaSelecciona)
+TEST_P(UsuarioMesas, SoloLaMesaOcupadaTieneMenuYVerAgregarLaSelecciona)
 {
     mesa("1", "libre");
     mesa("2", "ocupada");
@@ -185,7 +209,7 @@ TEST_F(UsuarioMesas, SoloLaMesaOcupadaTieneMenuYVerAgregarLaSelecciona)
     EXPECT_EQ(pedido_en_pantalla(), QStringList{"Café  -  $2.00 🔒"});
 }
 
-TEST_F(UsuarioMesas, LineasGuardadasBloqueadasYDespuesLasNoGuardadasConElDescuentoDeLaMesa)
+TEST_P(UsuarioMesas, LineasGuardadasBloqueadasYDespuesLasNoGuardadasConElDescuentoDeLaMesa)
 {
     mesa("5", "ocupada", 10, std::string("sin hielo"));
     guardar_linea("5", "Café", 2.0);
@@ -206,7 +230,7 @@ TEST_F(UsuarioMesas, LineasGuardadasBloqueadasYDespuesLasNoGuardadasConElDescuen
     EXPECT_EQ(total_mostrado(), "Total: $9.00");
 }
 
-TEST_F(UsuarioMesas, SinDescuentoNiObservacionGuardadosQuedanEnCeroYVacia)
+TEST_P(UsuarioMesas, SinDescuentoNiObservacionGuardadosQuedanEnCeroYVacia)
 {
     mesa("5", "ocupada", 0, Valor{});
     sql("UPDATE mesas SET descuento = NULL");
@@ -219,7 +243,7 @@ TEST_F(UsuarioMesas, SinDescuentoNiObservacionGuardadosQuedanEnCeroYVacia)
     EXPECT_EQ(buscar<QLabel>("discount_label")->text(), "");
 }
 
-TEST_F(UsuarioMesas, PasarDeLaMesaAALaBLlevaLoNoGuardadoYDejaLoDeAEnA)
+TEST_P(UsuarioMesas, PasarDeLaMesaAALaBLlevaLoNoGuardadoYDejaLoDeAEnA)
 {
     mesa("A", "ocupada");
     mesa("B", "ocupada");
@@ -237,7 +261,7 @@ TEST_F(UsuarioMesas, PasarDeLaMesaAALaBLlevaLoNoGuardadoYDejaLoDeAEnA)
               (Filas{{std::string("A"), std::string("Café"), 2.0}, {std::string("B"), std::string("Té"), 3.0}}));
 }
 
-TEST_F(UsuarioMesas, OcuparUnaMesaOcupadaGuardaSoloLasLineasNuevas)
+TEST_P(UsuarioMesas, OcuparUnaMesaOcupadaGuardaSoloLasLineasNuevas)
 {
     mesa("5", "ocupada");
     for (const char* producto : {"Café", "Té", "Jugo"}) guardar_linea("5", producto, 2.0);
@@ -255,8 +279,8 @@ TEST_F(UsuarioMesas, OcuparUnaMesaOcupadaGuardaSoloLasLineasNuevas)
     EXPECT_EQ(dialogos.ultima().texto, "La Mesa 5 ahora está activa.\nEl pedido ha sido registrado.");
     const Filas lineas = lineas_guardadas();
     ASSERT_EQ(lineas.size(), 5u);
-    EXPECT_EQ(lineas[3], (Fila{5LL, std::string("Agua"), 1.0}));
-    EXPECT_EQ(lineas[4], (Fila{5LL, std::string("Tostada"), 3.5}));
+    EXPECT_EQ(lineas[3], (Fila{mesa_guardada("5"), std::string("Agua"), 1.0}));
+    EXPECT_EQ(lineas[4], (Fila{mesa_guardada("5"), std::string("Tostada"), 3.5}));
     EXPECT_EQ(sql("SELECT estado, descuento, observacion FROM mesas"),
               (Filas{{std::string("ocupada"), 15LL, std::string("mesa del fondo")}}));
 
@@ -267,7 +291,7 @@ TEST_F(UsuarioMesas, OcuparUnaMesaOcupadaGuardaSoloLasLineasNuevas)
     EXPECT_FALSE(ventana->mesa_actual.has_value());
 }
 
-TEST_F(UsuarioMesas, OcuparLibreLaMarcaOcupadaYAlVolverMuestraSusLineas)
+TEST_P(UsuarioMesas, OcuparLibreLaMarcaOcupadaYAlVolverMuestraSusLineas)
 {
     mesa("5");
     seleccionar("5");
@@ -279,7 +303,7 @@ TEST_F(UsuarioMesas, OcuparLibreLaMarcaOcupadaYAlVolverMuestraSusLineas)
     EXPECT_EQ(pedido_en_pantalla(), QStringList{"Café  -  $2.00 🔒"});
 }
 
-TEST_F(UsuarioMesas, BarraYDoceGuardanSusLineasPorSeparado)
+TEST_P(UsuarioMesas, BarraYDoceGuardanSusLineasPorSeparado)
 {
     mesa("Barra");
     mesa("12");
@@ -290,17 +314,24 @@ TEST_F(UsuarioMesas, BarraYDoceGuardanSusLineasPorSeparado)
     ventana->add_to_order("Té", 3.0);
     ocupar();
 
-    // The INTEGER column keeps 12 as a number and Barra as text.
-    EXPECT_EQ(sql("SELECT typeof(mesa), mesa, producto FROM pedidos_mesa ORDER BY id"),
-              (Filas{{std::string("integer"), 12LL, std::string("Café")},
-                     {std::string("text"), std::string("Barra"), std::string("Té")}}));
+    // SQLite's INTEGER column keeps 12 as a number and Barra as text; the
+    // server's column holds both as text.
+    if (motor == Motor::Sqlite) {
+        EXPECT_EQ(sql("SELECT typeof(mesa), mesa, producto FROM pedidos_mesa ORDER BY id"),
+                  (Filas{{std::string("integer"), 12LL, std::string("Café")},
+                         {std::string("text"), std::string("Barra"), std::string("Té")}}));
+    } else {
+        EXPECT_EQ(sql("SELECT pg_typeof(mesa)::text, mesa, producto FROM pedidos_mesa ORDER BY id"),
+                  (Filas{{std::string("text"), std::string("12"), std::string("Café")},
+                         {std::string("text"), std::string("Barra"), std::string("Té")}}));
+    }
     seleccionar("12");
     EXPECT_EQ(pedido_en_pantalla(), QStringList{"Café  -  $2.00 🔒"});
     seleccionar("Barra");
     EXPECT_EQ(pedido_en_pantalla(), QStringList{"Té  -  $3.00 🔒"});
 }
 
-TEST_F(UsuarioMesas, OcuparSinClienteAvisaYAbreElMapa)
+TEST_P(UsuarioMesas, OcuparSinClienteAvisaYAbreElMapa)
 {
     mesa("5");
     ventana->add_to_order("Café", 2.0);
@@ -315,7 +346,7 @@ TEST_F(UsuarioMesas, OcuparSinClienteAvisaYAbreElMapa)
     EXPECT_EQ(nombres_en_lista(*ventana), QStringList{"Café"});
 }
 
-TEST_F(UsuarioMesas, OcuparConUnNombreEscritoVaciaTodoSinGuardar)
+TEST_P(UsuarioMesas, OcuparConUnNombreEscritoVaciaTodoSinGuardar)
 {
     mesa("5");
     ventana->add_to_order("Café", 2.0);
@@ -338,7 +369,7 @@ TEST_F(UsuarioMesas, OcuparConUnNombreEscritoVaciaTodoSinGuardar)
 
 // With table A's order on screen, the reads of table B fail once the map
 // is open: the error names B and the screen keeps A's order untouched.
-void UsuarioMesas::seleccion_fallida(const std::function<void()>& romper, const QString& error)
+void MesasEnPantalla::seleccion_fallida(const std::function<void()>& romper, const QString& error)
 {
     mesa("A", "ocupada", 5, std::string("nota"));
     mesa("B", "ocupada");
@@ -365,25 +396,30 @@ void UsuarioMesas::seleccion_fallida(const std::function<void()>& romper, const 
     EXPECT_EQ(ventana->mesa_actual, "A");
 }
 
-TEST_F(UsuarioMesas, UnaLecturaFallidaDejaLaPantallaComoEstaba)
+TEST_P(UsuarioMesas, UnaLecturaFallidaDejaLaPantallaComoEstaba)
 {
-    seleccion_fallida([this] { sql("ALTER TABLE pedidos_mesa RENAME TO pedidos_aparte"); },
-                      "no such table: pedidos_mesa");
+    seleccion_fallida([this] { sql("ALTER TABLE pedidos_mesa RENAME TO pedidos_aparte"); }, sin_tabla_pedidos());
 }
 
-TEST_F(UsuarioMesas, SinArchivoLaSeleccionTambienDejaLaPantallaComoEstaba)
+TEST_F(MesasEnArchivo, SinArchivoLaSeleccionTambienDejaLaPantallaComoEstaba)
 {
     seleccion_fallida([this] { std::filesystem::remove_all(rutas.DB_DIR); }, "unable to open database file");
 }
 
-TEST_F(UsuarioMesas, UnaOcupacionFallidaNoGuardaNadaYDejaElPedido)
+TEST_P(UsuarioMesas, UnaOcupacionFallidaNoGuardaNadaYDejaElPedido)
 {
     mesa("5");
     seleccionar("5");
     ventana->add_to_order("Café", 2.0);
     ventana->add_to_order("Té", 3.0);
     ventana->descuento = 10;
-    sql("CREATE TRIGGER sin_lineas BEFORE INSERT ON pedidos_mesa BEGIN SELECT RAISE(ABORT, 'disco lleno'); END");
+    if (motor == Motor::Sqlite) {
+        sql("CREATE TRIGGER sin_lineas BEFORE INSERT ON pedidos_mesa BEGIN SELECT RAISE(ABORT, 'disco lleno'); END");
+    } else {
+        sql("CREATE FUNCTION sin_lineas() RETURNS trigger LANGUAGE plpgsql AS "
+            "$$BEGIN RAISE EXCEPTION 'disco lleno'; END$$");
+        sql("CREATE TRIGGER sin_lineas BEFORE INSERT ON pedidos_mesa FOR EACH ROW EXECUTE FUNCTION sin_lineas()");
+    }
 
     const std::string salida = salida_de([&] { ocupar(); });
 
@@ -400,16 +436,17 @@ TEST_F(UsuarioMesas, UnaOcupacionFallidaNoGuardaNadaYDejaElPedido)
     EXPECT_EQ(ventana->mesa_actual, "5");
 
     // Once the fault is gone, a second press stores the order exactly once.
-    sql("DROP TRIGGER sin_lineas");
+    sql(motor == Motor::Sqlite ? "DROP TRIGGER sin_lineas" : "DROP TRIGGER sin_lineas ON pedidos_mesa");
     ocupar();
     EXPECT_EQ(dialogos.ultima().titulo, "Mesa Ocupada");
-    EXPECT_EQ(lineas_guardadas(), (Filas{{5LL, std::string("Café"), 2.0}, {5LL, std::string("Té"), 3.0}}));
+    EXPECT_EQ(lineas_guardadas(),
+              (Filas{{mesa_guardada("5"), std::string("Café"), 2.0}, {mesa_guardada("5"), std::string("Té"), 3.0}}));
     EXPECT_EQ(sql("SELECT estado, descuento FROM mesas"), (Filas{{std::string("ocupada"), 10LL}}));
 }
 
 // The administrator deleted the table after the waiter chose it: the lines
 // are not parked under a name that no table has.
-TEST_F(UsuarioMesas, OcuparUnaMesaQueYaNoEstaEnElPlanoNoGuardaNada)
+TEST_P(UsuarioMesas, OcuparUnaMesaQueYaNoEstaEnElPlanoNoGuardaNada)
 {
     mesa("5");
     seleccionar("5");
@@ -425,7 +462,7 @@ TEST_F(UsuarioMesas, OcuparUnaMesaQueYaNoEstaEnElPlanoNoGuardaNada)
     EXPECT_EQ(pedido_en_pantalla(), (QStringList{"Café  -  $2.00"}));
 }
 
-TEST_F(UsuarioMesas, ElMapaNoAbreSinArchivoYLoDice)
+TEST_F(MesasEnArchivo, ElMapaNoAbreSinArchivoYLoDice)
 {
     std::filesystem::remove_all(rutas.DB_DIR);
     QTest::mouseClick(buscar<QPushButton>("map_button"), Qt::LeftButton);
@@ -435,7 +472,7 @@ TEST_F(UsuarioMesas, ElMapaNoAbreSinArchivoYLoDice)
     EXPECT_EQ(dialogos.ultima().texto, "No se pudo abrir la base de datos:\nunable to open database file");
 }
 
-TEST_F(UsuarioMesas, FinalizarDesdeElMapaSinLineasAvisaYLaMesaQuedaOcupadaYCargada)
+TEST_P(UsuarioMesas, FinalizarDesdeElMapaSinLineasAvisaYLaMesaQuedaOcupadaYCargada)
 {
     mesa("5");
     seleccionar("5");
@@ -457,7 +494,7 @@ TEST_F(UsuarioMesas, FinalizarDesdeElMapaSinLineasAvisaYLaMesaQuedaOcupadaYCarga
     EXPECT_EQ(cliente(), "Mesa 5");
 }
 
-TEST_F(UsuarioMesas, PrecuentaDesdeElMapaDejaElPedidoCargadoSeaCualSeaLaRespuesta)
+TEST_P(UsuarioMesas, PrecuentaDesdeElMapaDejaElPedidoCargadoSeaCualSeaLaRespuesta)
 {
     mesa("5", "ocupada", 10);
     guardar_linea("5", "Café", 2.0);
@@ -484,7 +521,7 @@ TEST_F(UsuarioMesas, PrecuentaDesdeElMapaDejaElPedidoCargadoSeaCualSeaLaRespuest
     }
 }
 
-TEST_F(UsuarioMesas, FinalizarDesdeElMapaLiberaLaMesa)
+TEST_P(UsuarioMesas, FinalizarDesdeElMapaLiberaLaMesa)
 {
     mesa("5", "ocupada", 10, std::string("sin sal"));
     guardar_linea("5", "Café", 2.0);
@@ -515,7 +552,7 @@ TEST_F(UsuarioMesas, FinalizarDesdeElMapaLiberaLaMesa)
     EXPECT_EQ(ventana->mesa_actual, "5");
 }
 
-TEST_F(UsuarioMesas, UnPedidoDeMesaTomadoYCobradoSoloConElTeclado)
+TEST_P(UsuarioMesas, UnPedidoDeMesaTomadoYCobradoSoloConElTeclado)
 {
     mesa("4");
     mesa("5");
@@ -533,7 +570,7 @@ TEST_F(UsuarioMesas, UnPedidoDeMesaTomadoYCobradoSoloConElTeclado)
     ASSERT_EQ(textos_productos(*ventana).size(), 1);
     QTest::keyClick(botones_productos(*ventana).at(0).boton, Qt::Key_Space);
     QTest::keyClick(buscar<QPushButton>("btn_ocupar_mesa"), Qt::Key_Space);
-    EXPECT_EQ(lineas_guardadas(), (Filas{{5LL, std::string("Café"), 2.0}}));
+    EXPECT_EQ(lineas_guardadas(), (Filas{{mesa_guardada("5"), std::string("Café"), 2.0}}));
 
     // The menu key on the occupied table, and its last entry chosen with
     // the arrows.
@@ -557,7 +594,7 @@ TEST_F(UsuarioMesas, UnPedidoDeMesaTomadoYCobradoSoloConElTeclado)
     EXPECT_EQ(sql("SELECT estado FROM mesas WHERE numero = '5'"), (Filas{{std::string("libre")}}));
 }
 
-TEST_F(UsuarioMesas, SiLaMesaNoSeCargaNiPrecuentaNiFinalizacionSiguen)
+TEST_P(UsuarioMesas, SiLaMesaNoSeCargaNiPrecuentaNiFinalizacionSiguen)
 {
     mesa("5", "ocupada");
     ventana->add_to_order("Flan", 3.0);
@@ -569,7 +606,7 @@ TEST_F(UsuarioMesas, SiLaMesaNoSeCargaNiPrecuentaNiFinalizacionSiguen)
         dialogos.cajas.clear();
         salida_de([&] { del_menu("5", entrada); });
         ASSERT_EQ(dialogos.cajas.size(), 1u) << entrada.toStdString();
-        EXPECT_EQ(dialogos.ultima().texto, "No se pudo cargar la mesa 5:\nno such table: pedidos_mesa");
+        EXPECT_EQ(dialogos.ultima().texto, "No se pudo cargar la mesa 5:\n" + sin_tabla_pedidos());
         borrar_pendientes();
     }
     EXPECT_EQ(pagos_vistos, 0);
