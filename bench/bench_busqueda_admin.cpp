@@ -6,9 +6,7 @@
 // (through libpq alone) are measured there ("_servidor" rows); its trigram
 // index serves the bare statement, so it has no lookup of its own to time.
 
-#include <functional>
 #include <iterator>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -151,21 +149,18 @@ void BM_busqueda_admin(benchmark::State& estado, const Rutas& rutas)
     rotular(estado);
 }
 
-using Medida = void (*)(benchmark::State&, const Rutas&);
-
-// "BM_busqueda_admin" on the file, "BM_busqueda_admin_servidor" on the
-// server; the suffix goes before "_Piso", which marks a floor. The index
-// lookup is the file's alone.
-void registrar(const CatalogoGenerado& catalogo, const std::string& sufijo)
+// The index lookup is the file's alone.
+void registrar(const CatalogoGenerado& catalogo)
 {
+    const Rutas& rutas = catalogo.rutas();
     const auto una = [&](const char* operacion, const char* piso, Medida medida, int primero) {
-        benchmark::RegisterBenchmark((operacion + sufijo + piso).c_str(), medida, std::cref(catalogo.rutas()))
+        registrar_medida(operacion, piso, medida, rutas)
             ->DenseRange(primero, ULTIMO)
             ->Unit(benchmark::kMicrosecond)
             ->MinTime(MINIMO);
     };
     una("BM_busqueda_admin", "_Piso", BM_busqueda_admin_Piso, 0);
-    if (!es_postgresql(catalogo.rutas().DB_PATH)) una("BM_busqueda_admin_indice", "", BM_busqueda_admin_indice, 1);
+    if (!es_postgresql(rutas.DB_PATH)) una("BM_busqueda_admin_indice", "", BM_busqueda_admin_indice, 1);
     una("BM_busqueda_admin_rutina", "", BM_busqueda_admin_rutina, 0);
     una("BM_busqueda_admin", "", BM_busqueda_admin, 0);
 }
@@ -178,13 +173,9 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     aplicar_tema_oscuro(app);  // rows and buttons drawn as in the program
     benchmark::Initialize(&argc, argv);
-    const CatalogoGenerado archivo(PRODUCTOS);
-    registrar(archivo, "");
-    std::unique_ptr<CatalogoGenerado> servidor;
-    if (const auto s = servidor_de_medidas()) {
-        servidor = std::make_unique<CatalogoGenerado>(PRODUCTOS, *s);
-        registrar(*servidor, SUFIJO_SERVIDOR);
-    }
+    // Alive until the measurements are over.
+    const auto catalogos = catalogos_generados(PRODUCTOS);
+    for (const auto& catalogo : catalogos) registrar(*catalogo);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     return 0;

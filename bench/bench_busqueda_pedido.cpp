@@ -7,7 +7,6 @@
 // measured there ("_servidor" rows); a server has no index lookup of its
 // own to time apart, its trigram index serves the bare statement.
 
-#include <functional>
 #include <iterator>
 #include <memory>
 #include <string>
@@ -88,20 +87,15 @@ void BM_busqueda_pedido(benchmark::State& state, const Rutas& rutas)
 
 constexpr int ULTIMO = static_cast<int>(std::size(TERMINOS)) - 1;
 
-using Medida = void (*)(benchmark::State&, const Rutas&);
-
-// "BM_busqueda_pedido" on the file, "BM_busqueda_pedido_servidor" on the
-// server; the suffix goes before "_Piso", which marks a floor.
-void registrar(const CatalogoGenerado& catalogo, const std::string& sufijo)
+// The index lookup is the file's alone.
+void registrar(const CatalogoGenerado& catalogo)
 {
+    const Rutas& rutas = catalogo.rutas();
     const auto una = [&](const char* operacion, const char* piso, Medida medida, int ultimo) {
-        benchmark::RegisterBenchmark((operacion + sufijo + piso).c_str(), medida, std::cref(catalogo.rutas()))
-            ->DenseRange(0, ultimo)
-            ->Unit(benchmark::kMillisecond);
+        registrar_medida(operacion, piso, medida, rutas)->DenseRange(0, ultimo)->Unit(benchmark::kMillisecond);
     };
     una("BM_busqueda_pedido", "_Piso", BM_busqueda_pedido_Piso, ULTIMO);
-    if (!es_postgresql(catalogo.rutas().DB_PATH))
-        una("BM_busqueda_pedido_indice", "", BM_busqueda_pedido_indice, CON_INDICE);
+    if (!es_postgresql(rutas.DB_PATH)) una("BM_busqueda_pedido_indice", "", BM_busqueda_pedido_indice, CON_INDICE);
     una("BM_busqueda_pedido_rutina", "", BM_busqueda_pedido_rutina, ULTIMO);
     una("BM_busqueda_pedido", "", BM_busqueda_pedido, ULTIMO);
 }
@@ -114,13 +108,9 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     aplicar_tema_oscuro(app);  // the grid's buttons are styled as in the program
     benchmark::Initialize(&argc, argv);
-    const CatalogoGenerado archivo(PRODUCTOS);
-    registrar(archivo, "");
-    std::unique_ptr<CatalogoGenerado> servidor;
-    if (const auto s = servidor_de_medidas()) {
-        servidor = std::make_unique<CatalogoGenerado>(PRODUCTOS, *s);
-        registrar(*servidor, SUFIJO_SERVIDOR);
-    }
+    // Alive until the measurements are over.
+    const auto catalogos = catalogos_generados(PRODUCTOS);
+    for (const auto& catalogo : catalogos) registrar(*catalogo);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     return 0;

@@ -30,12 +30,13 @@ constexpr const char* SQL_PENDIENTE_LLANO =
     "SELECT MIN(substr(fecha, 1, 10)) FROM pagos WHERE substr(fecha, 1, 10) < ?1 "
     "AND substr(fecha, 1, 10) NOT IN (SELECT fecha FROM cierres_caja WHERE fecha IS NOT NULL)";
 
-// `sufijo` is empty for the file, SUFIJO_SERVIDOR for the server.
-void registrar(const std::string& nombre, const std::string& sufijo, const HistoriaPagos& h, bool una_vez)
+void registrar(const std::string& nombre, const HistoriaPagos& h, bool una_vez)
 {
     static const RelojHistoria reloj;
     const std::string hoy = formatear(reloj.ahora(), FORMATO_DIA);
-    const auto fila = [&](const char* operacion, const char* piso) { return operacion + sufijo + piso + "/" + nombre; };
+    const auto fila = [&](const char* operacion, const char* piso) {
+        return nombre_medida(operacion, piso, h.rutas) + "/" + nombre;
+    };
 
     std::vector<benchmark::internal::Benchmark*> b;
     b.push_back(benchmark::RegisterBenchmark(fila("dia_pendiente", "").c_str(), [h](benchmark::State& s) {
@@ -64,6 +65,8 @@ void registrar(const std::string& nombre, const std::string& sufijo, const Histo
     for (auto* x : b) {
         x->Unit(benchmark::kMicrosecond);
         if (una_vez) x->Iterations(1);
+        // As registrar_medida does for a server's rows.
+        if (es_postgresql(h.rutas.DB_PATH)) x->UseRealTime();
     }
 }
 
@@ -81,13 +84,13 @@ int main(int argc, char** argv)
                                   pequeno ? Historia{"cierre_larga", 20000, 100}
                                           : Historia{"cierre_larga", 2000000, 3652}};
     const auto nombre = [](const Historia& x) { return std::to_string(x.pagos) + "_pagos"; };
-    for (const Historia& x : historias) registrar(nombre(x), "", historia_pagos(x.nombre, x.pagos, x.dias), pequeno);
+    for (const Historia& x : historias) registrar(nombre(x), historia_pagos(x.nombre, x.pagos, x.dias), pequeno);
     // Alive until the measurements are over.
     std::vector<std::unique_ptr<BaseEnServidor>> bases;
     if (const auto servidor = servidor_de_medidas())
         for (const Historia& x : historias) {
             bases.push_back(std::make_unique<BaseEnServidor>(*servidor));
-            registrar(nombre(x), SUFIJO_SERVIDOR, historia_pagos(*bases.back(), x.nombre, x.pagos, x.dias), pequeno);
+            registrar(nombre(x), historia_pagos(*bases.back(), x.nombre, x.pagos, x.dias), pequeno);
         }
 
     benchmark::Initialize(&argc, argv);

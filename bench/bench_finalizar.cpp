@@ -10,8 +10,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <functional>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -118,23 +116,17 @@ void BM_venta_sin_indice(benchmark::State& state, const Rutas& rutas)
     Conexion(rutas.DB_PATH).ejecutar(SQL_CON_INDICE);
 }
 
-using Medida = void (*)(benchmark::State&, const Rutas&);
-
-// The catalogue's table and the measurements on it, named "BM_venta" on the
-// file and "BM_venta_servidor" on the server; the suffix goes before
-// "_Piso", which marks a floor.
-void registrar(const CatalogoGenerado& catalogo, const std::string& sufijo, bool sin_indice)
+// The table the sale is for, and the measurements; the run without the
+// index is the file's alone.
+void registrar(const CatalogoGenerado& catalogo)
 {
-    Conexion(catalogo.rutas().DB_PATH).ejecutar(SQL_MESA);
-    const auto una = [&](const std::string& operacion, const char* piso, Medida medida) {
-        benchmark::RegisterBenchmark((operacion + sufijo + piso).c_str(), medida, std::cref(catalogo.rutas()))
-            ->Unit(benchmark::kMillisecond);
-    };
-    una("BM_venta", "_Piso", BM_venta_Piso);
-    una("BM_venta", "", BM_venta);
-    una("BM_venta_y_ticket", "_Piso", BM_venta_y_ticket_Piso);
-    una("BM_venta_y_ticket", "", BM_venta_y_ticket);
-    if (sin_indice) una("BM_venta_sin_indice", "", BM_venta_sin_indice);
+    const Rutas& rutas = catalogo.rutas();
+    Conexion(rutas.DB_PATH).ejecutar(SQL_MESA);
+    registrar_medida("BM_venta", "_Piso", BM_venta_Piso, rutas);
+    registrar_medida("BM_venta", "", BM_venta, rutas);
+    registrar_medida("BM_venta_y_ticket", "_Piso", BM_venta_y_ticket_Piso, rutas);
+    registrar_medida("BM_venta_y_ticket", "", BM_venta_y_ticket, rutas);
+    if (!es_postgresql(rutas.DB_PATH)) registrar_medida("BM_venta_sin_indice", "", BM_venta_sin_indice, rutas);
 }
 
 }  // namespace
@@ -142,13 +134,9 @@ void registrar(const CatalogoGenerado& catalogo, const std::string& sufijo, bool
 int main(int argc, char** argv)
 {
     benchmark::Initialize(&argc, argv);
-    const CatalogoGenerado archivo(PRODUCTOS);
-    registrar(archivo, "", true);
-    std::unique_ptr<CatalogoGenerado> servidor;
-    if (const auto s = servidor_de_medidas()) {
-        servidor = std::make_unique<CatalogoGenerado>(PRODUCTOS, *s);
-        registrar(*servidor, SUFIJO_SERVIDOR, false);
-    }
+    // Alive until the measurements are over.
+    const auto catalogos = catalogos_generados(PRODUCTOS);
+    for (const auto& catalogo : catalogos) registrar(*catalogo);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     return 0;

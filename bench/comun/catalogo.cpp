@@ -75,3 +75,12 @@ CatalogoGenerado::CatalogoGenerado(int productos, const std::optional<std::strin
     // measurements start right away.
     if (conexion->es_postgresql()) conexion->ejecutar("ANALYZE");
 }
+
+std::vector<std::unique_ptr<CatalogoGenerado>> catalogos_generados(int productos)
+{
+    std::vector<std::unique_ptr<CatalogoGenerado>> catalogos;
+    catalogos.push_back(std::make_unique<CatalogoGenerado>(productos));
+    if (const auto servidor = servidor_de_medidas())
+        catalogos.push_back(std::make_unique<CatalogoGenerado>(productos, *servidor));
+    return catalogos;
+}

@@ -6,6 +6,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include <QTemporaryDir>
 
@@ -27,3 +28,7 @@ private:
     std::unique_ptr<BaseEnServidor> base_;
     Rutas rutas_;
 };
+
+// The catalogue in a file, and the same on the server when CAFETERIA_PG
+// names one.
+std::vector<std::unique_ptr<CatalogoGenerado>> catalogos_generados(int productos);

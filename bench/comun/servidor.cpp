@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <functional>
 #include <iostream>
 
 #include "store/store.h"
@@ -12,6 +13,22 @@ std::optional<std::string> servidor_de_medidas()
     const char* servidor = std::getenv("CAFETERIA_PG");
     if (!servidor || !*servidor) return std::nullopt;
     return std::string(servidor);
+}
+
+std::string nombre_medida(const std::string& operacion, const char* piso, const Rutas& rutas)
+{
+    return operacion + (es_postgresql(rutas.DB_PATH) ? "_servidor" : "") + piso;
+}
+
+benchmark::internal::Benchmark* registrar_medida(const std::string& operacion, const char* piso, Medida medida,
+                                                 const Rutas& rutas)
+{
+    auto* b = benchmark::RegisterBenchmark(nombre_medida(operacion, piso, rutas).c_str(), medida, std::cref(rutas));
+    // On a server most of the time is spent in the server's process: a
+    // minimum counted in this process's CPU time would take thousands of
+    // iterations and many minutes per row.
+    if (es_postgresql(rutas.DB_PATH)) b->UseRealTime();
+    return b;
 }
 
 BaseEnServidor::BaseEnServidor(const std::string& servidor) : servidor_(servidor)

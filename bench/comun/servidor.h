@@ -7,14 +7,22 @@
 #include <optional>
 #include <string>
 
+#include <benchmark/benchmark.h>
+
 #include "core/instalacion.h"
 
 // The server's db_path; nothing when CAFETERIA_PG is unset or empty.
 std::optional<std::string> servidor_de_medidas();
 
-// The suffix that sets a server row apart from the file's row of the same
-// operation: "venta_servidor" next to "venta", each with its own floor.
-inline constexpr const char* SUFIJO_SERVIDOR = "_servidor";
+// A row's name on the engine that `rutas` names: "BM_venta" + piso on the
+// file, "BM_venta_servidor" + piso on a server, so that each engine's row
+// sits next to its own floor ("_Piso", which must come last).
+std::string nombre_medida(const std::string& operacion, const char* piso, const Rutas& rutas);
+
+// `medida`, run on `rutas` under that name.
+using Medida = void (*)(benchmark::State&, const Rutas&);
+benchmark::internal::Benchmark* registrar_medida(const std::string& operacion, const char* piso, Medida medida,
+                                                 const Rutas& rutas);
 
 // A new, empty database (C locale, UTF-8) on the server, dropped with every
 // connection to it when the object goes away, so that a server kept
