@@ -1,13 +1,18 @@
 // The administration window's search over 100,000 products: from the key
 // release in the search field to the list's first screenful painted,
 // against the bare paged statement for that screenful on the same file and
-// the index lookup alone.
+// the index lookup alone. With CAFETERIA_PG the same catalogue is generated
+// on that server too and the window, the routine and the bare statement
+// (through libpq alone) are measured there ("_servidor" rows); its trigram
+// index serves the bare statement, so it has no lookup of its own to time.
 
 #include <iterator>
 #include <string>
+#include <vector>
 
 #include <benchmark/benchmark.h>
 
+#include <libpq-fe.h>
 #include <sqlite3.h>
 
 #include <QAbstractItemView>
@@ -17,8 +22,10 @@
 
 #include "comun/catalogo.h"
 #include "comun/entorno_callado.h"
+#include "comun/servidor.h"
 #include "comun/tamano.h"
 #include "store/busqueda_productos.h"
+#include "store/postgresql.h"
 #include "ui/admin.h"
 #include "ui/admin/lista_productos.h"
 #include "ui/tema.h"
@@ -34,19 +41,12 @@ constexpr int ULTIMO = static_cast<int>(std::size(BUSCADOS)) - 1;
 constexpr long long PAGINA = FILAS_POR_PAGINA;
 const double MINIMO = modo_pequeno() ? 0.001 : 2.0;  // seconds per figure
 
-CatalogoGenerado& catalogo()
-{
-    static CatalogoGenerado c(PRODUCTOS);
-    return c;
-}
-
 void rotular(benchmark::State& estado) { estado.SetLabel(BUSCADOS[estado.range(0)]); }
 
 // On a connection already open: prepare, bind, step over the first page
 // reading its four columns, finalise.
-void primera_pagina(benchmark::State& estado, const char* sql, const Parametros& params)
+long long primera_pagina_archivo(benchmark::State& estado, Conexion& c, const char* sql, const Parametros& params)
 {
-    Conexion c(catalogo().rutas().DB_PATH);
     long long filas = 0;
     for (auto _ : estado) {
         sqlite3_stmt* s = nullptr;
@@ -67,42 +67,69 @@ void primera_pagina(benchmark::State& estado, const char* sql, const Parametros&
         }
         sqlite3_finalize(s);
     }
+    return filas;
+}
+
+// The same on a server connection: the statement sent with its values as
+// text, the whole page read back, its four columns read.
+long long primera_pagina_servidor(benchmark::State& estado, Conexion& c, const char* sql, const Parametros& params)
+{
+    const std::string texto_sql = marcadores_numerados(sql).sql;
+    std::vector<std::string> textos;
+    for (const Valor& v : params) textos.push_back(texto_para_servidor(v));
+    std::vector<const char*> valores;
+    for (const std::string& t : textos) valores.push_back(t.c_str());
+    long long filas = 0;
+    for (auto _ : estado) {
+        PGresult* r = PQexecParams(c.servidor(), texto_sql.c_str(), static_cast<int>(valores.size()), nullptr,
+                                   valores.data(), nullptr, nullptr, 0);
+        if (PQresultStatus(r) != PGRES_TUPLES_OK) estado.SkipWithError(PQresultErrorMessage(r));
+        filas = PQntuples(r);
+        for (int f = 0; f < filas; ++f)
+            for (int col = 0; col < 4; ++col) benchmark::DoNotOptimize(PQgetvalue(r, f, col));
+        PQclear(r);
+    }
+    return filas;
+}
+
+void primera_pagina(benchmark::State& estado, const Rutas& rutas, const char* sql, const Parametros& params)
+{
+    Conexion c(rutas.DB_PATH);
+    const long long filas = c.es_postgresql() ? primera_pagina_servidor(estado, c, sql, params)
+                                              : primera_pagina_archivo(estado, c, sql, params);
     estado.counters["filas"] = static_cast<double>(filas);
     rotular(estado);
 }
 
-void BM_busqueda_admin_Piso(benchmark::State& estado)
+void BM_busqueda_admin_Piso(benchmark::State& estado, const Rutas& rutas)
 {
     const std::string texto = BUSCADOS[estado.range(0)];
-    primera_pagina(estado, SQL_BUSCAR_PRODUCTOS_ADMIN, {patron_busqueda(texto), 0LL, PAGINA});
+    primera_pagina(estado, rutas, SQL_BUSCAR_PRODUCTOS_ADMIN, {patron_busqueda(texto), 0LL, PAGINA});
 }
-BENCHMARK(BM_busqueda_admin_Piso)->DenseRange(0, ULTIMO)->Unit(benchmark::kMicrosecond)->MinTime(MINIMO);
 
-void BM_busqueda_admin_indice(benchmark::State& estado)
+void BM_busqueda_admin_indice(benchmark::State& estado, const Rutas& rutas)
 {
     const std::string texto = BUSCADOS[estado.range(0)];
     // The trigrams chosen once, outside the loop: the lookup alone.
-    Conexion c(catalogo().rutas().DB_PATH);
-    primera_pagina(estado, SQL_BUSCAR_PRODUCTOS_ADMIN_INDICE,
+    Conexion c(rutas.DB_PATH);
+    primera_pagina(estado, rutas, SQL_BUSCAR_PRODUCTOS_ADMIN_INDICE,
                    {consulta_trigramas_raros(c, texto), 0LL, patron_busqueda(texto), PAGINA});
 }
-BENCHMARK(BM_busqueda_admin_indice)->DenseRange(1, ULTIMO)->Unit(benchmark::kMicrosecond)->MinTime(MINIMO);
 
 // The search routine alone (open, run, read the page into values, close):
 // what the window's search costs before the list gets the rows.
-void BM_busqueda_admin_rutina(benchmark::State& estado)
+void BM_busqueda_admin_rutina(benchmark::State& estado, const Rutas& rutas)
 {
-    const std::string& ruta = catalogo().rutas().DB_PATH;
+    const std::string& ruta = rutas.DB_PATH;
     const std::string texto = BUSCADOS[estado.range(0)];
     for (auto _ : estado) benchmark::DoNotOptimize(buscar_productos_admin(ruta, texto, 0, FILAS_POR_PAGINA, "Error: "));
     rotular(estado);
 }
-BENCHMARK(BM_busqueda_admin_rutina)->DenseRange(0, ULTIMO)->Unit(benchmark::kMicrosecond)->MinTime(MINIMO);
 
 // Key release in the shown window until the list is laid out and painted.
-void BM_busqueda_admin(benchmark::State& estado)
+void BM_busqueda_admin(benchmark::State& estado, const Rutas& rutas)
 {
-    EntornoCallado entorno(catalogo().rutas());
+    EntornoCallado entorno(rutas);
     AdminWindow ventana(entorno.entorno);
     ventana.show();
     QApplication::processEvents();
@@ -121,7 +148,22 @@ void BM_busqueda_admin(benchmark::State& estado)
     estado.counters["filas"] = lista->model()->rowCount();
     rotular(estado);
 }
-BENCHMARK(BM_busqueda_admin)->DenseRange(0, ULTIMO)->Unit(benchmark::kMicrosecond)->MinTime(MINIMO);
+
+// The index lookup is the file's alone.
+void registrar(const CatalogoGenerado& catalogo)
+{
+    const Rutas& rutas = catalogo.rutas();
+    const auto una = [&](const char* operacion, const char* piso, Medida medida, int primero) {
+        registrar_medida(operacion, piso, medida, rutas)
+            ->DenseRange(primero, ULTIMO)
+            ->Unit(benchmark::kMicrosecond)
+            ->MinTime(MINIMO);
+    };
+    una("BM_busqueda_admin", "_Piso", BM_busqueda_admin_Piso, 0);
+    if (!es_postgresql(rutas.DB_PATH)) una("BM_busqueda_admin_indice", "", BM_busqueda_admin_indice, 1);
+    una("BM_busqueda_admin_rutina", "", BM_busqueda_admin_rutina, 0);
+    una("BM_busqueda_admin", "", BM_busqueda_admin, 0);
+}
 
 }  // namespace
 
@@ -131,7 +173,9 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     aplicar_tema_oscuro(app);  // rows and buttons drawn as in the program
     benchmark::Initialize(&argc, argv);
-    catalogo();
+    // Alive until the measurements are over.
+    const auto catalogos = catalogos_generados(PRODUCTOS);
+    for (const auto& catalogo : catalogos) registrar(*catalogo);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     return 0;

@@ -2,10 +2,14 @@
 // the search field to the product grid filled and laid out, against the bare
 // statement on the same file in the same run, the index lookup alone on the
 // same connection, and the search routine, which adds opening and closing
-// the file on every call.
+// the file on every call. With CAFETERIA_PG the same catalogue is generated
+// on that server too and the window, the routine and the bare statement are
+// measured there ("_servidor" rows); a server has no index lookup of its
+// own to time apart, its trigram index serves the bare statement.
 
 #include <iterator>
 #include <memory>
+#include <string>
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -16,6 +20,7 @@
 
 #include "comun/catalogo.h"
 #include "comun/entorno_callado.h"
+#include "comun/servidor.h"
 #include "comun/tamano.h"
 #include "store/busqueda_productos.h"
 #include "store/store.h"
@@ -32,25 +37,19 @@ const int PRODUCTOS = tamano(100000, 1000);
 const char* const TERMINOS[] = {"caf", "jamón y queso grande 9", "zzz", "XL"};
 constexpr int CON_INDICE = 2;  // the last term the index serves
 
-CatalogoGenerado& catalogo()
-{
-    static CatalogoGenerado c(PRODUCTOS);
-    return c;
-}
-
 void rotular(benchmark::State& state) { state.SetLabel(TERMINOS[state.range(0)]); }
 
-void BM_busqueda_pedido_Piso(benchmark::State& state)
+void BM_busqueda_pedido_Piso(benchmark::State& state, const Rutas& rutas)
 {
-    Conexion conexion(catalogo().rutas().DB_PATH);
+    Conexion conexion(rutas.DB_PATH);
     const Parametros params{patron_busqueda(TERMINOS[state.range(0)])};
     for (auto _ : state) benchmark::DoNotOptimize(conexion.ejecutar(SQL_BUSCAR_PRODUCTOS, params));
     rotular(state);
 }
 
-void BM_busqueda_pedido_indice(benchmark::State& state)
+void BM_busqueda_pedido_indice(benchmark::State& state, const Rutas& rutas)
 {
-    Conexion conexion(catalogo().rutas().DB_PATH);
+    Conexion conexion(rutas.DB_PATH);
     const std::string texto = TERMINOS[state.range(0)];
     // The trigrams chosen once, outside the loop: the lookup alone.
     const Parametros params{consulta_trigramas_raros(conexion, texto), patron_busqueda(texto)};
@@ -58,17 +57,17 @@ void BM_busqueda_pedido_indice(benchmark::State& state)
     rotular(state);
 }
 
-void BM_busqueda_pedido_rutina(benchmark::State& state)
+void BM_busqueda_pedido_rutina(benchmark::State& state, const Rutas& rutas)
 {
-    const std::string& ruta = catalogo().rutas().DB_PATH;
+    const std::string& ruta = rutas.DB_PATH;
     const std::string texto = TERMINOS[state.range(0)];
     for (auto _ : state) benchmark::DoNotOptimize(buscar_productos_pedido(ruta, texto, "Error: "));
     rotular(state);
 }
 
-void BM_busqueda_pedido(benchmark::State& state)
+void BM_busqueda_pedido(benchmark::State& state, const Rutas& rutas)
 {
-    EntornoCallado entorno(catalogo().rutas());
+    EntornoCallado entorno(rutas);
     UsuarioWindow ventana(entorno.entorno);
     ventana.show();
     auto* campo = ventana.findChild<QLineEdit*>("search_entry");
@@ -87,10 +86,19 @@ void BM_busqueda_pedido(benchmark::State& state)
 }
 
 constexpr int ULTIMO = static_cast<int>(std::size(TERMINOS)) - 1;
-BENCHMARK(BM_busqueda_pedido_Piso)->DenseRange(0, ULTIMO)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_busqueda_pedido_indice)->DenseRange(0, CON_INDICE)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_busqueda_pedido_rutina)->DenseRange(0, ULTIMO)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_busqueda_pedido)->DenseRange(0, ULTIMO)->Unit(benchmark::kMillisecond);
+
+// The index lookup is the file's alone.
+void registrar(const CatalogoGenerado& catalogo)
+{
+    const Rutas& rutas = catalogo.rutas();
+    const auto una = [&](const char* operacion, const char* piso, Medida medida, int ultimo) {
+        registrar_medida(operacion, piso, medida, rutas)->DenseRange(0, ultimo)->Unit(benchmark::kMillisecond);
+    };
+    una("BM_busqueda_pedido", "_Piso", BM_busqueda_pedido_Piso, ULTIMO);
+    if (!es_postgresql(rutas.DB_PATH)) una("BM_busqueda_pedido_indice", "", BM_busqueda_pedido_indice, CON_INDICE);
+    una("BM_busqueda_pedido_rutina", "", BM_busqueda_pedido_rutina, ULTIMO);
+    una("BM_busqueda_pedido", "", BM_busqueda_pedido, ULTIMO);
+}
 
 }  // namespace
 
@@ -100,7 +108,9 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     aplicar_tema_oscuro(app);  // the grid's buttons are styled as in the program
     benchmark::Initialize(&argc, argv);
-    catalogo();
+    // Alive until the measurements are over.
+    const auto catalogos = catalogos_generados(PRODUCTOS);
+    for (const auto& catalogo : catalogos) registrar(*catalogo);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     return 0;

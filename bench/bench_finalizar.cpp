@@ -3,7 +3,10 @@
 // ticket. Their floors run the same statements bare, in one transaction on a
 // connection kept open (the ticket's own floor, bare libharu, is in
 // bench_documentos). The last run drops the index on product names to show
-// what the counters' updates cost without it.
+// what the counters' updates cost without it. With CAFETERIA_PG the same
+// catalogue is generated on that server too, and the sale and the sale with
+// its ticket are measured there ("_servidor" rows, their floors on a server
+// connection kept open).
 
 #include <benchmark/benchmark.h>
 
@@ -11,6 +14,7 @@
 #include <vector>
 
 #include "comun/catalogo.h"
+#include "comun/servidor.h"
 #include "comun/tamano.h"
 #include "core/documento_pedido.h"
 #include "store/store.h"
@@ -26,16 +30,12 @@ const char* const SQL_MESA =
 const char* const SQL_SIN_INDICE = "DROP INDEX idx_productos_nombre";
 const char* const SQL_CON_INDICE = "CREATE INDEX IF NOT EXISTS idx_productos_nombre ON productos (nombre)";
 
-CatalogoGenerado& catalogo()
-{
-    static CatalogoGenerado c(tamano(100000, 1000));
-    return c;
-}
+const int PRODUCTOS = tamano(100000, 1000);
 
-std::vector<LineaPedido> lineas()
+std::vector<LineaPedido> lineas(const Rutas& rutas)
 {
     std::vector<LineaPedido> pedido;
-    Conexion c(catalogo().rutas().DB_PATH);
+    Conexion c(rutas.DB_PATH);
     for (const Fila& f : c.ejecutar(SQL_NOMBRES, {static_cast<long long>(LINEAS)}))
         // Unlocked: a table sale checks its locked lines against the stored
         // ones, which every run deletes. The statements are the same.
@@ -60,71 +60,83 @@ void comprobar(benchmark::State& state, const Resultado& r)
     if (!r.ok) state.SkipWithError(r.error.c_str());
 }
 
+// The bare statements in one transaction. A server's floor leaves out the
+// writers' advisory lock: that turn-taking is the program's own, as is the
+// write lock that BEGIN IMMEDIATE takes on a file.
 void registrar_piso(Conexion& conexion, const std::vector<Paso>& pasos)
 {
-    Transaccion t(conexion);
+    conexion.ejecutar(conexion.es_postgresql() ? "BEGIN" : "BEGIN IMMEDIATE");
     for (const Paso& p : pasos) conexion.ejecutar(p.sql, p.params);
-    t.confirmar();
+    conexion.ejecutar("COMMIT");
 }
 
-void BM_venta(benchmark::State& state)
+void BM_venta(benchmark::State& state, const Rutas& rutas)
 {
-    const Venta venta = venta_de(lineas());
-    for (auto _ : state) comprobar(state, registrar_venta(catalogo().rutas().DB_PATH, venta));
+    const Venta venta = venta_de(lineas(rutas));
+    for (auto _ : state) comprobar(state, registrar_venta(rutas.DB_PATH, venta));
 }
 
-void BM_venta_Piso(benchmark::State& state)
+void BM_venta_Piso(benchmark::State& state, const Rutas& rutas)
 {
-    const std::vector<Paso> pasos = pasos_de_venta(venta_de(lineas()));
-    Conexion conexion(catalogo().rutas().DB_PATH);
+    const std::vector<Paso> pasos = pasos_de_venta(venta_de(lineas(rutas)));
+    Conexion conexion(rutas.DB_PATH);
     for (auto _ : state) registrar_piso(conexion, pasos);
 }
 
-void BM_venta_y_ticket(benchmark::State& state)
+void BM_venta_y_ticket(benchmark::State& state, const Rutas& rutas)
 {
-    const auto pedido = lineas();
+    const auto pedido = lineas(rutas);
     const Venta venta = venta_de(pedido);
     const DatosDocumento ticket = ticket_de(pedido);
     const RelojSistema reloj;
     for (auto _ : state) {
-        comprobar(state, registrar_venta(catalogo().rutas().DB_PATH, venta));
-        benchmark::DoNotOptimize(escribir_documento_pedido(catalogo().rutas(), ticket, reloj.ahora()));
+        comprobar(state, registrar_venta(rutas.DB_PATH, venta));
+        benchmark::DoNotOptimize(escribir_documento_pedido(rutas, ticket, reloj.ahora()));
     }
 }
 
-void BM_venta_y_ticket_Piso(benchmark::State& state)
+void BM_venta_y_ticket_Piso(benchmark::State& state, const Rutas& rutas)
 {
-    const auto pedido = lineas();
+    const auto pedido = lineas(rutas);
     const std::vector<Paso> pasos = pasos_de_venta(venta_de(pedido));
     const DatosDocumento ticket = ticket_de(pedido);
     const RelojSistema reloj;
-    Conexion conexion(catalogo().rutas().DB_PATH);
+    Conexion conexion(rutas.DB_PATH);
     for (auto _ : state) {
         registrar_piso(conexion, pasos);
-        benchmark::DoNotOptimize(escribir_documento_pedido(catalogo().rutas(), ticket, reloj.ahora()));
+        benchmark::DoNotOptimize(escribir_documento_pedido(rutas, ticket, reloj.ahora()));
     }
 }
 
-void BM_venta_sin_indice(benchmark::State& state)
+void BM_venta_sin_indice(benchmark::State& state, const Rutas& rutas)
 {
-    const Venta venta = venta_de(lineas());
-    Conexion(catalogo().rutas().DB_PATH).ejecutar(SQL_SIN_INDICE);
-    for (auto _ : state) comprobar(state, registrar_venta(catalogo().rutas().DB_PATH, venta));
-    Conexion(catalogo().rutas().DB_PATH).ejecutar(SQL_CON_INDICE);
+    const Venta venta = venta_de(lineas(rutas));
+    Conexion(rutas.DB_PATH).ejecutar(SQL_SIN_INDICE);
+    for (auto _ : state) comprobar(state, registrar_venta(rutas.DB_PATH, venta));
+    Conexion(rutas.DB_PATH).ejecutar(SQL_CON_INDICE);
 }
 
-BENCHMARK(BM_venta_Piso)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_venta)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_venta_y_ticket_Piso)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_venta_y_ticket)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_venta_sin_indice)->Unit(benchmark::kMillisecond);
+// The table the sale is for, and the measurements; the run without the
+// index is the file's alone.
+void registrar(const CatalogoGenerado& catalogo)
+{
+    const Rutas& rutas = catalogo.rutas();
+    Conexion(rutas.DB_PATH).ejecutar(SQL_MESA);
+    registrar_medida("BM_venta", "_Piso", BM_venta_Piso, rutas);
+    registrar_medida("BM_venta", "", BM_venta, rutas);
+    registrar_medida("BM_venta_y_ticket", "_Piso", BM_venta_y_ticket_Piso, rutas);
+    registrar_medida("BM_venta_y_ticket", "", BM_venta_y_ticket, rutas);
+    if (!es_postgresql(rutas.DB_PATH)) registrar_medida("BM_venta_sin_indice", "", BM_venta_sin_indice, rutas);
+}
 
 }  // namespace
 
 int main(int argc, char** argv)
 {
     benchmark::Initialize(&argc, argv);
-    Conexion(catalogo().rutas().DB_PATH).ejecutar(SQL_MESA);
+    // Alive until the measurements are over.
+    const auto catalogos = catalogos_generados(PRODUCTOS);
+    for (const auto& catalogo : catalogos) registrar(*catalogo);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     return 0;

@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "comun/servidor.h"
 #include "core/reloj.h"
 #include "store/cierre_datos.h"
 
@@ -16,6 +17,10 @@ struct HistoriaPagos {
 };
 
 HistoriaPagos historia_pagos(const std::string& nombre, long long pagos, long long dias);
+
+// The same history generated into `base` on a server, every run anew; the
+// rest of the folder is local, kept apart from the file's.
+HistoriaPagos historia_pagos(const BaseEnServidor& base, const std::string& nombre, long long pagos, long long dias);
 
 // The day after the last payments, as the benchmarks' clock.
 class RelojHistoria : public Reloj {
