@@ -26,7 +26,7 @@ bool copiar_al_servidor(const Rutas& rutas, Dialogos& dialogos)
             informe += QString::fromStdString("\n" + t.nombre + ": " + std::to_string(t.filas));
             ++tablas;
         }
-        informe = QString("Se copiaron %1 tablas de %2 al servidor, con sus filas:\n")
+        informe = QString("Se copiaron %1 tablas de %2 al servidor, con sus filas:")
                       .arg(tablas)
                       .arg(QString::fromStdString(rutas.DB_PATH))
                   + informe;
