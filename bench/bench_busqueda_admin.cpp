@@ -76,8 +76,10 @@ long long primera_pagina_servidor(benchmark::State& estado, Conexion& c, const c
 {
     const std::string texto_sql = marcadores_numerados(sql).sql;
     std::vector<std::string> textos;
+    textos.reserve(params.size());
     for (const Valor& v : params) textos.push_back(texto_para_servidor(v));
     std::vector<const char*> valores;
+    valores.reserve(textos.size());
     for (const std::string& t : textos) valores.push_back(t.c_str());
     long long filas = 0;
     for (auto _ : estado) {

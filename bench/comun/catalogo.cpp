@@ -66,7 +66,7 @@ CatalogoGenerado::CatalogoGenerado(int productos, const std::optional<std::strin
         const long long categoria = static_cast<long long>(1 + azar.siguiente() % 40);
         const long long ventas = static_cast<long long>(azar.siguiente() % 1000);
         lote.insert(lote.end(), {nombre, precio, categoria, ventas});
-        if (lote.size() == 4 * POR_SENTENCIA) insertar_lote();
+        if (lote.size() == std::size_t{4} * POR_SENTENCIA) insertar_lote();
     }
     if (!lote.empty()) insertar_lote();
     t.confirmar();
