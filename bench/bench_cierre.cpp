@@ -65,8 +65,7 @@ void registrar(const std::string& nombre, const HistoriaPagos& h, bool una_vez)
     for (auto* x : b) {
         x->Unit(benchmark::kMicrosecond);
         if (una_vez) x->Iterations(1);
-        // As registrar_medida does for a server's rows.
-        if (es_postgresql(h.rutas.DB_PATH)) x->UseRealTime();
+        al_reloj_en_servidor(x, h.rutas);
     }
 }
 
@@ -87,9 +86,9 @@ int main(int argc, char** argv)
     for (const Historia& x : historias) registrar(nombre(x), historia_pagos(x.nombre, x.pagos, x.dias), pequeno);
     // Alive until the measurements are over.
     std::vector<std::unique_ptr<BaseEnServidor>> bases;
-    if (const auto servidor = servidor_de_medidas())
+    if (const auto servidor = servidor_pg_de_entorno())
         for (const Historia& x : historias) {
-            bases.push_back(std::make_unique<BaseEnServidor>(*servidor));
+            bases.push_back(std::make_unique<BaseEnServidor>(*servidor, "medida"));
             registrar(nombre(x), historia_pagos(*bases.back(), x.nombre, x.pagos, x.dias), pequeno);
         }
 

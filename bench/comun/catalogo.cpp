@@ -44,11 +44,11 @@ std::string insertar_productos(std::size_t filas)
 }  // namespace
 
 CatalogoGenerado::CatalogoGenerado(int productos, const std::optional<std::string>& servidor)
-    : base_(servidor ? std::make_unique<BaseEnServidor>(*servidor) : nullptr),
+    : base_(servidor ? std::make_unique<BaseEnServidor>(*servidor, "medida") : nullptr),
       rutas_(Rutas::desde_base(dir_.path().toStdString()))
 {
     if (!dir_.isValid()) throw std::runtime_error("no se pudo crear la carpeta temporal");
-    if (base_) rutas_ = base_->rutas(rutas_);
+    if (base_) rutas_.DB_PATH = base_->db_path();
     auto conexion = conectar(rutas_);
     Transaccion t(*conexion);
     for (int c = 1; c <= 40; ++c) conexion->ejecutar(INSERTAR_CATEGORIA, {"Categoría " + std::to_string(c)});
@@ -80,7 +80,7 @@ std::vector<std::unique_ptr<CatalogoGenerado>> catalogos_generados(int productos
 {
     std::vector<std::unique_ptr<CatalogoGenerado>> catalogos;
     catalogos.push_back(std::make_unique<CatalogoGenerado>(productos));
-    if (const auto servidor = servidor_de_medidas())
+    if (const auto servidor = servidor_pg_de_entorno())
         catalogos.push_back(std::make_unique<CatalogoGenerado>(productos, *servidor));
     return catalogos;
 }

@@ -71,7 +71,8 @@ HistoriaPagos historia_pagos(const std::string& nombre, long long pagos, long lo
 
 HistoriaPagos historia_pagos(const BaseEnServidor& base, const std::string& nombre, long long pagos, long long dias)
 {
-    const Rutas rutas = base.rutas(Rutas::desde_base(carpeta(nombre + "_servidor", pagos, dias).string()));
+    Rutas rutas = Rutas::desde_base(carpeta(nombre + "_servidor", pagos, dias).string());
+    rutas.DB_PATH = base.db_path();
     generar(rutas, pagos, dias);
     return con_dia_abierto(rutas);
 }

@@ -75,7 +75,7 @@ CarpetaTemporal::CarpetaTemporal()
 BaseTemporal::BaseTemporal(Motor m) : motor(m)
 {
     if (motor == Motor::Postgresql) {
-        const std::optional<std::string> servidor = servidor_de_pruebas();
+        const std::optional<std::string> servidor = servidor_pg_de_entorno();
         if (!servidor) return;
         servidor_.emplace(*servidor);
         rutas.DB_PATH = entorno.rutas.DB_PATH = servidor_->db_path();

@@ -102,7 +102,7 @@ protected:
     const Motor motor;
 
 private:
-    std::optional<BaseEnServidor> servidor_;
+    std::optional<BaseDePrueba> servidor_;
 };
 
 // A fixture run once on each engine: instantiate it with

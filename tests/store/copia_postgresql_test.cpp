@@ -14,7 +14,7 @@ protected:
     void SetUp() override
     {
         BaseTemporal::SetUp();
-        const auto servidor = servidor_de_pruebas();
+        const auto servidor = servidor_pg_de_entorno();
         if (!servidor) GTEST_SKIP() << SIN_SERVIDOR;
         destino.emplace(*servidor);
     }
@@ -32,7 +32,7 @@ protected:
         return {};
     }
 
-    std::optional<BaseEnServidor> destino;
+    std::optional<BaseDePrueba> destino;
 };
 
 const std::string HOSTIL = "Té \"x'); DROP TABLE productos;-- ? $1 \\ ñ 😀";

@@ -478,10 +478,10 @@ TEST_F(SoloServidor, ConexionPerdidaEsServidorPerdido)
 // the searches still find what they find with it.
 TEST_F(SoloServidor, SinPermisoDeExtensionesSeCreaTodoLoDemas)
 {
-    const std::string servidor = *servidor_de_pruebas();
+    const std::string servidor = *servidor_pg_de_entorno();
     Conexion(servidor).ejecutar(
         "DO $$ BEGIN CREATE ROLE cajero_prueba LOGIN; EXCEPTION WHEN duplicate_object THEN NULL; END $$");
-    const BaseEnServidor base(servidor);
+    const BaseDePrueba base(servidor);
     Conexion(base.db_path()).ejecutar("GRANT CREATE ON SCHEMA public TO cajero_prueba");
     const std::string como_cajero = base.db_path() + " user=cajero_prueba";
     {
@@ -498,7 +498,7 @@ TEST_F(SoloServidor, SinPermisoDeExtensionesSeCreaTodoLoDemas)
 // what to do about it, ICU's rules under the name C too.
 TEST_F(SoloServidor, BaseConOtroLocaleSeRechaza)
 {
-    const std::string servidor = *servidor_de_pruebas();
+    const std::string servidor = *servidor_pg_de_entorno();
     for (const char* locale : {"LC_COLLATE 'C.utf8' LC_CTYPE 'C.utf8'", "LC_COLLATE 'C' LC_CTYPE 'C.utf8'",
                                "LOCALE 'C' LOCALE_PROVIDER icu ICU_LOCALE 'und'"}) {
         SCOPED_TRACE(locale);

@@ -46,7 +46,7 @@ TEST_P(VolcadoServidor, CadaCierreDejaUnVolcadoQueSeRestauraYSeRota)
                                                              "sistema_2026-03-14_21-05-01_000002.dump",
                                                              "sistema_2026-03-14_21-05-02_000003.dump"}));
 
-    BaseEnServidor otra(*servidor_de_pruebas());
+    BaseDePrueba otra(*servidor_pg_de_entorno());
     QProcess restaurar;
     restaurar.start("pg_restore",
                     {"--dbname", QString::fromStdString(sin_prefijo(otra.db_path())),

@@ -103,9 +103,9 @@ TEST_F(ServidorDeDatos, SinServidorAlArrancarSeDiceYNoSeAbre)
 
 TEST_F(ServidorDeDatos, PerdidoConLaVentanaAbiertaSeDiceEnLaVentana)
 {
-    const auto servidor = servidor_de_pruebas();
+    const auto servidor = servidor_pg_de_entorno();
     if (!servidor) GTEST_SKIP() << SIN_SERVIDOR;
-    auto base = std::make_unique<BaseEnServidor>(*servidor);
+    auto base = std::make_unique<BaseDePrueba>(*servidor);
     usar(base->db_path());
     UsuarioWindow ventana(entorno);
     base.reset();  // the database goes away with every connection to it
