@@ -94,6 +94,17 @@ Filas BaseTemporal::sql(const std::string& sentencia, const Parametros& params)
     return c.ejecutar(sentencia, params);
 }
 
+void BaseTemporal::hacer_fallar(const std::string& nombre, const std::string& cuando, const std::string& mensaje)
+{
+    if (motor == Motor::Sqlite) {
+        sql("CREATE TRIGGER " + nombre + " " + cuando + " BEGIN SELECT RAISE(ABORT, '" + mensaje + "'); END");
+        return;
+    }
+    sql("CREATE FUNCTION " + nombre + "() RETURNS trigger LANGUAGE plpgsql AS $$BEGIN RAISE EXCEPTION '" + mensaje
+        + "'; END$$");
+    sql("CREATE TRIGGER " + nombre + " " + cuando + " FOR EACH ROW EXECUTE FUNCTION " + nombre + "()");
+}
+
 std::string salida_de(const std::function<void()>& bloque)
 {
     std::cout.flush();

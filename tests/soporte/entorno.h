@@ -99,6 +99,10 @@ protected:
     // Runs one statement directly on the test's database.
     Filas sql(const std::string& sentencia, const Parametros& params = {});
 
+    // A trigger `nombre` that makes every `cuando` ("BEFORE UPDATE ON
+    // usuarios") fail with `mensaje`, in either engine's words.
+    void hacer_fallar(const std::string& nombre, const std::string& cuando, const std::string& mensaje);
+
     const Motor motor;
 
 private:

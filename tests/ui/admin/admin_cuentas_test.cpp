@@ -422,13 +422,7 @@ TEST_P(Cuentas, UnFalloDeLaBaseNoMuestraNiImprimeLaContrasena)
     ASSERT_NE(cuentas, nullptr);
     const Filas antes = usuarios();
 
-    if (motor == Motor::Sqlite) {
-        sql("CREATE TRIGGER sin_cambios BEFORE UPDATE ON usuarios BEGIN SELECT RAISE(ABORT, 'cambios cerrados'); END");
-    } else {
-        sql("CREATE FUNCTION sin_cambios() RETURNS trigger LANGUAGE plpgsql AS "
-            "$$BEGIN RAISE EXCEPTION 'cambios cerrados'; END$$");
-        sql("CREATE TRIGGER sin_cambios BEFORE UPDATE ON usuarios FOR EACH ROW EXECUTE FUNCTION sin_cambios()");
-    }
+    hacer_fallar("sin_cambios", "BEFORE UPDATE ON usuarios", "cambios cerrados");
     dialogos.textos = {"1234"};
     const std::string salida = salida_de([&] { cambiar_contrasena(cuentas, "usuario", "Secreta-77", "Secreta-77"); });
     EXPECT_EQ(salida, "Error de base de datos: cambios cerrados\n");

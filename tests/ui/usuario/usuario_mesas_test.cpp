@@ -413,13 +413,7 @@ TEST_P(UsuarioMesas, UnaOcupacionFallidaNoGuardaNadaYDejaElPedido)
     ventana->add_to_order("Café", 2.0);
     ventana->add_to_order("Té", 3.0);
     ventana->descuento = 10;
-    if (motor == Motor::Sqlite) {
-        sql("CREATE TRIGGER sin_lineas BEFORE INSERT ON pedidos_mesa BEGIN SELECT RAISE(ABORT, 'disco lleno'); END");
-    } else {
-        sql("CREATE FUNCTION sin_lineas() RETURNS trigger LANGUAGE plpgsql AS "
-            "$$BEGIN RAISE EXCEPTION 'disco lleno'; END$$");
-        sql("CREATE TRIGGER sin_lineas BEFORE INSERT ON pedidos_mesa FOR EACH ROW EXECUTE FUNCTION sin_lineas()");
-    }
+    hacer_fallar("sin_lineas", "BEFORE INSERT ON pedidos_mesa", "disco lleno");
 
     const std::string salida = salida_de([&] { ocupar(); });
 
