@@ -42,7 +42,7 @@ int codigo_sqlite(std::string_view estado)
     // deadlock and a serialization failure: all "another terminal is busy".
     if (estado == "55P03" || estado == "57014" || estado == "40001" || estado == "40P01") return SQLITE_BUSY;
     // The connection lost, or the server shutting down under it.
-    if (estado.starts_with("08") || estado.starts_with("57P0")) return SQLITE_IOERR;
+    if (estado_sin_servidor(estado)) return SQLITE_IOERR;
     return SQLITE_ERROR;
 }
 

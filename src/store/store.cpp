@@ -25,6 +25,8 @@ ErrorBD::ErrorBD(const std::string& mensaje, int codigo, std::string estado)
 
 bool es_postgresql(const std::string& ruta) { return ruta.starts_with(PREFIJO_POSTGRESQL); }
 
+bool estado_sin_servidor(std::string_view estado) { return estado.starts_with("08") || estado.starts_with("57P0"); }
+
 namespace {
 
 // Stored texts are read with std::from_chars, never through the C library's
@@ -471,8 +473,7 @@ Resultado fallo(std::string_view prefijo, const ErrorBD& e)
 {
     // The windows put this text into their own messages: a lost server must
     // read as such, not as one more failed statement.
-    const std::string error =
-        e.sin_servidor() ? std::string("No se pudo conectar con el servidor de datos:\n") + e.what() : e.what();
+    const std::string error = e.sin_servidor() ? std::string(TEXTO_SIN_SERVIDOR) + e.what() : e.what();
     std::cout << prefijo << error << std::endl;
     return {false, {}, error};
 }

@@ -29,6 +29,13 @@ using Parametros = std::vector<Valor>;
 // A database path that names a server starts with PREFIJO_POSTGRESQL.
 bool es_postgresql(const std::string& ruta);
 
+// Whether a server's SQLSTATE says it could not be reached, or was lost
+// (the connection broken, the server shutting down under it).
+bool estado_sin_servidor(std::string_view estado);
+
+// How the program says so, before the reason.
+inline constexpr const char* TEXTO_SIN_SERVIDOR = "No se pudo conectar con el servidor de datos:\n";
+
 // A failure reported by the database; what() is SQLite's own message, or the
 // server's. codigo() is a SQLite result code on both engines, so that callers
 // compare against one set of codes; estado() is the server's SQLSTATE, empty
@@ -40,7 +47,7 @@ public:
     const std::string& estado() const { return estado_; }
     // The server could not be reached, or was lost: the windows word this
     // apart from a file that cannot be opened.
-    bool sin_servidor() const { return estado_.starts_with("08") || estado_.starts_with("57P0"); }
+    bool sin_servidor() const { return estado_sin_servidor(estado_); }
 
 private:
     int codigo_;

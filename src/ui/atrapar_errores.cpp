@@ -14,8 +14,7 @@ bool sin_servidor(const std::exception& e)
 
 QString no_se_pudo_abrir(const std::exception& e)
 {
-    return QString::fromUtf8(sin_servidor(e) ? "No se pudo conectar con el servidor de datos:\n"
-                                             : "No se pudo abrir la base de datos:\n")
+    return QString::fromUtf8(sin_servidor(e) ? TEXTO_SIN_SERVIDOR : "No se pudo abrir la base de datos:\n")
            + QString::fromUtf8(e.what());
 }
 

@@ -12,9 +12,10 @@ class QString;
 class QWidget;
 
 // Whether `e` says the server could not be reached or was lost.
-// "No se pudo abrir la base de datos:\n{error}", or for a server that cannot
-// be reached "No se pudo conectar con el servidor de datos:\n{error}".
 bool sin_servidor(const std::exception& e);
+
+// "No se pudo abrir la base de datos:\n{error}", or for a server that cannot
+// be reached TEXTO_SIN_SERVIDOR and the error.
 QString no_se_pudo_abrir(const std::exception& e);
 
 // Runs the work. A database that cannot be opened is shown as
