@@ -209,7 +209,7 @@ namespace {
 // the system at each close and were faulted in again at the next keystroke,
 // which cost more than the search itself. A pool set aside once and never
 // freed keeps them resident; pages beyond it still come from the heap.
-void reservar_cache_de_paginas()
+bool reservar_cache_de_paginas()
 {
     constexpr int PAGINA = 4096;  // SQLite's default page size
     constexpr int PAGINAS = 512;
@@ -220,7 +220,7 @@ void reservar_cache_de_paginas()
     static auto* const reserva = new std::uint64_t[(static_cast<std::size_t>(ranura) * PAGINAS + 7) / 8];
     // Refused once SQLite has started (a test that used it directly first):
     // the pages then come from the heap as before.
-    sqlite3_config(SQLITE_CONFIG_PAGECACHE, reserva, ranura, PAGINAS);
+    return sqlite3_config(SQLITE_CONFIG_PAGECACHE, reserva, ranura, PAGINAS) == SQLITE_OK;
 }
 
 }  // namespace
@@ -231,8 +231,7 @@ Conexion::Conexion(const std::string& ruta, int espera_ms)
         servidor_.reset(abrir_servidor(ruta.substr(PREFIJO_POSTGRESQL.size()), espera_ms));
         return;
     }
-    static const bool reservada = (reservar_cache_de_paginas(), true);
-    (void)reservada;
+    [[maybe_unused]] static const bool reservada = reservar_cache_de_paginas();
     // Every connection lives and dies on the GUI thread, so SQLite's own
     // per-call locking only costs time.
     constexpr int modo = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX;
@@ -438,10 +437,11 @@ void sellar(Conexion& c)
 void crear_y_actualizar_tablas(Conexion& c)
 {
     const bool servidor = c.es_postgresql();
-    if (servidor) exigir_base_en_c(c);
     // A current file is only read: no write lock, so starting a window or
     // totalling a day never waits for another instance's sale.
     if (servidor ? version_en_servidor(c) == VERSION_ESQUEMA : esquema_al_dia(c)) return;
+    // A database set up once was checked then: only a new one is asked.
+    if (servidor) exigir_base_en_c(c);
     // The write lock serialises two set-ups, on a file and on a server.
     Transaccion t(c);
     for (const char* sql : TABLAS) crear(c, sql);
