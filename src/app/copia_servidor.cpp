@@ -5,6 +5,7 @@
 
 #include "core/configuracion.h"
 #include "store/copia_postgresql.h"
+#include "store/store.h"
 
 namespace {
 
@@ -17,7 +18,7 @@ bool copiar_al_servidor(const Rutas& rutas, Dialogos& dialogos)
     QString informe;
     try {
         const std::string servidor = leer_base_datos(rutas.CONFIG_PATH, rutas.DB_PATH);
-        if (servidor == rutas.DB_PATH)
+        if (!es_postgresql(servidor))
             throw std::runtime_error(
                 "cafeteria.ini no nombra un servidor: escriba base_datos=postgresql y los "
                 "datos del servidor (pg_servidor, pg_base, pg_usuario) antes de copiar.");
