@@ -16,6 +16,7 @@
 #include "core/prueba_impresora.h"
 #include "store/impresoras_datos.h"
 #include "ui/atrapar_errores.h"
+#include "ui/combo_accesible.h"
 #include "ui/impresion/impresion_ticket.h"
 
 namespace {
@@ -51,6 +52,7 @@ QCheckBox* casilla(QWidget* padre, const char* nombre, const QString& texto)
 DialogoImpresoras::DialogoImpresoras(QWidget* padre, Entorno& entorno, std::string cuenta)
     : QDialog(padre), entorno_(entorno), cuenta_(std::move(cuenta))
 {
+    instalar_combo_accesible();
     setWindowTitle("🖨️ Impresoras");
     nombre_ = new QLineEdit(this);
     nombre_->setObjectName("entry_nombre_cafe");

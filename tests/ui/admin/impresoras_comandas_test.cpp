@@ -9,6 +9,7 @@
 #include <QPushButton>
 
 #include "core/configuracion.h"
+#include "soporte/accesible.h"
 #include "soporte/entorno.h"
 #include "ui/admin/impresoras.h"
 
@@ -68,6 +69,22 @@ TEST_P(ImpresorasComandas, UnaImpresoraMalEscritaNoGuardaNadaYNombraSuAjuste)
         << dialogos.ultima().texto.toStdString();
     EXPECT_EQ(sql("SELECT COUNT(*) FROM destinos_categoria"), Filas{{0LL}});
     EXPECT_EQ(leer_ajuste(rutas.CONFIG_PATH, "impresora_barra"), std::nullopt);
+}
+
+// Assistive technology hears each destination by its category, with the
+// chosen destination as its value, and can open its list.
+TEST_P(ImpresorasComandas, CadaDestinoSePublicaConSuCategoria)
+{
+    DialogoImpresoras d(nullptr, entorno, "jefa");
+    destino(d, 3)->setCurrentIndex(2);
+    QAccessibleInterface* i = interfaz(destino(d, 3));
+    ASSERT_NE(i, nullptr);
+    EXPECT_EQ(i->role(), QAccessible::ComboBox);
+    EXPECT_EQ(i->text(QAccessible::Name), "Destino de Postres");
+    EXPECT_EQ(i->text(QAccessible::Value), "Barra");
+    EXPECT_EQ(interfaz(destino(d, 1))->text(QAccessible::Value), "Ninguno");
+    ASSERT_NE(i->actionInterface(), nullptr);
+    EXPECT_TRUE(i->actionInterface()->actionNames().contains(QAccessibleActionInterface::showMenuAction()));
 }
 
 }  // namespace
