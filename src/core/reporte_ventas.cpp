@@ -131,7 +131,7 @@ FilaTotal ReporteVentas::total_anulaciones() const
 std::string texto_cierre_z(const CierreZ& z)
 {
     std::string t = "Cierre Z N° " + std::to_string(z.numero) + " — ";
-    if (!z.primer_ticket || !z.ultimo_ticket) return t + "sin ventas";
+    if (!z.primer_ticket || !z.ultimo_ticket) return t + "sin tickets numerados";
     return t + "Tickets " + std::to_string(*z.primer_ticket) + " a " + std::to_string(*z.ultimo_ticket);
 }
 

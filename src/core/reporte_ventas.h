@@ -83,7 +83,7 @@ struct CierreZ {
     std::optional<long long> ultimo_ticket;
 };
 
-// "Cierre Z N° 7 — Tickets 120 a 164", or "Cierre Z N° 7 — sin ventas" when
+// "Cierre Z N° 7 — Tickets 120 a 164", or "Cierre Z N° 7 — sin tickets numerados" when
 // the day kept no ticket.
 std::string texto_cierre_z(const CierreZ& z);
 

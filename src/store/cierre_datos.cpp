@@ -8,6 +8,7 @@
 #include "core/dinero.h"
 #include "store/reporte_ventas_datos.h"
 #include "store/sql_cierre.h"
+#include "store/sql_ventas.h"
 
 namespace {
 
@@ -117,9 +118,23 @@ void registrar_cierre_db(const Rutas& rutas, const Reloj& reloj, const std::stri
 {
     auto c = conectar(rutas);
     Transaccion t(*c);
-    c->ejecutar(SQL_REGISTRAR_CIERRE, {fecha, total, formatear(reloj.ahora(), FORMATO_HORA)});
-    for (const Paso& p : pasos_cierre_z(fecha)) c->ejecutar(p.sql, p.params);
+    for (const Paso& p : pasos_registrar_cierre(fecha, total, formatear(reloj.ahora(), FORMATO_HORA)))
+        c->ejecutar(p.sql, p.params);
     t.confirmar();
+}
+
+std::vector<Paso> pasos_registrar_cierre(const std::string& fecha, double total, const std::string& hora)
+{
+    std::vector<Paso> pasos{{SQL_REGISTRAR_CIERRE, {fecha, total, hora}}};
+    for (Paso& p : pasos_cierre_z(fecha)) pasos.push_back(std::move(p));
+    return pasos;
+}
+
+std::string linea_cierre_z_de(const Filas& filas_z) { return texto_cierre_z(cierre_z_de(filas_z.at(0))); }
+
+bool dia_con_tickets(const Rutas& rutas, const std::string& fecha)
+{
+    return !conectar(rutas)->ejecutar(sql_ventas::TICKET_DEL_DIA, {fecha, fin_de_prefijo(fecha)}).empty();
 }
 
 std::string linea_cierre_z(const Rutas& rutas, const std::string& fecha)

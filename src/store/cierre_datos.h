@@ -5,6 +5,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "core/instalacion.h"
 #include "core/reloj.h"
@@ -28,6 +29,13 @@ bool totales_finitos(const DatosDia& datos);
 constexpr const char* TOTAL_DIA_DESBORDADO = "El total del día es demasiado grande para registrarlo.";
 // The closing record and the day's Z number, together or not at all.
 void registrar_cierre_db(const Rutas& rutas, const Reloj& reloj, const std::string& fecha, double total);
+// The same as one group for a window's query routine: its rows are the
+// day's Z, which linea_cierre_z_de words.
+std::vector<Paso> pasos_registrar_cierre(const std::string& fecha, double total, const std::string& hora);
+std::string linea_cierre_z_de(const Filas& filas_z);
+// Whether the day has numbered tickets: a day of fully discounted orders
+// has them, but no total to close.
+bool dia_con_tickets(const Rutas& rutas, const std::string& fecha);
 // The line the day's closing report ends with: its Z number, the one it
 // has or the next one, and its first and last tickets.
 std::string linea_cierre_z(const Rutas& rutas, const std::string& fecha);

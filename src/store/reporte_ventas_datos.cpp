@@ -42,11 +42,6 @@ LineaVendida linea_de(const Fila& f)
     return {entero(f.at(0)), texto(f.at(1)), texto(f.at(2)), entero(f.at(3)), entero(f.at(4))};
 }
 
-CierreZ cierre_z_de(const Fila& f)
-{
-    return {entero(f.at(0)), texto(f.at(1)), entero_o_nada(f.at(2)), entero_o_nada(f.at(3))};
-}
-
 void recorrer(Conexion& c, const char* sql, const Parametros& params, const std::function<void(const Fila&)>& fila)
 {
     // A read transaction: every row comes from the same state of the file.
@@ -58,6 +53,11 @@ void recorrer(Conexion& c, const char* sql, const Parametros& params, const std:
 }
 
 }  // namespace
+
+CierreZ cierre_z_de(const Fila& f)
+{
+    return {entero(f.at(0)), texto(f.at(1)), entero_o_nada(f.at(2)), entero_o_nada(f.at(3))};
+}
 
 std::vector<FilaTotal> leer_por_producto(Conexion& c, const Periodo& periodo)
 {
@@ -153,13 +153,4 @@ std::vector<Paso> pasos_cierre_z(const std::string& fecha)
             {sql_ventas::SIGUIENTE_Z, {fecha}},
             {sql_ventas::REGISTRAR_Z, {fecha, d[0], d[1], d[0], d[1]}},
             {sql_ventas::CIERRE_Z_DIA, {fecha}}};
-}
-
-CierreZ registrar_cierre_z(Conexion& c, const std::string& fecha)
-{
-    Transaccion t(c);
-    Filas ultimas;
-    for (const Paso& p : pasos_cierre_z(fecha)) ultimas = c.ejecutar(p.sql, p.params);
-    t.confirmar();
-    return cierre_z_de(ultimas.at(0));
 }

@@ -37,11 +37,11 @@ void recorrer_lineas(Conexion& c, const Periodo& periodo, const std::function<vo
 
 std::vector<CierreZ> leer_cierres_z(Conexion& c, const Periodo& periodo);
 
+// A row of cierres_z (numero, fecha, primer_ticket, ultimo_ticket).
+CierreZ cierre_z_de(const Fila& f);
 // The Z number a day has or would get now, with its first and last tickets.
 CierreZ prever_cierre_z(Conexion& c, const std::string& fecha);
-// Gives the day its Z number (kept when the day is closed again) and
-// records its first and last tickets; returns the record.
-CierreZ registrar_cierre_z(Conexion& c, const std::string& fecha);
-// The statements of registrar_cierre_z, for a transaction that also writes
-// the closing itself; the last one returns the record.
+// The statements that give the day its Z number (kept when the day is
+// closed again) and record its first and last tickets, for a transaction
+// that also writes the closing itself; the last one returns the record.
 std::vector<Paso> pasos_cierre_z(const std::string& fecha);

@@ -110,6 +110,8 @@ inline constexpr const char* REGISTRAR_Z =
     "(SELECT max(numero) FROM ventas WHERE fecha >= ? AND fecha < ?) FROM contadores WHERE nombre = 'cierres_z' "
     "ON CONFLICT (fecha) DO UPDATE SET primer_ticket = excluded.primer_ticket, "
     "ultimo_ticket = excluded.ultimo_ticket";
+// Whether the day has a numbered ticket.
+inline constexpr const char* TICKET_DEL_DIA = "SELECT 1 FROM ventas WHERE fecha >= ? AND fecha < ? LIMIT 1";
 // The Z the day has or would get, and its first and last tickets.
 inline constexpr const char* PREVER_Z =
     "SELECT COALESCE((SELECT numero FROM cierres_z WHERE fecha = ?), "

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <iostream>
 #include <limits>
+#include <memory>
 #include <system_error>
 
 #include "core/literal_decimal.h"
@@ -504,7 +505,16 @@ bool vale_reintentar(const ErrorBD& e) { return e.estado() == "40001" || e.estad
 Resultado ejecutar_en_transaccion(const std::string& db_path, const std::vector<Paso>& pasos, std::string_view prefijo,
                                   int espera_ms, const Condicion& condicion)
 {
-    Conexion c(db_path, espera_ms);
+    // A server out of reach is one more failure of the group, worded as
+    // every window words it; a file that cannot be opened still throws.
+    std::unique_ptr<Conexion> conexion;
+    try {
+        conexion = std::make_unique<Conexion>(db_path, espera_ms);
+    } catch (const ErrorBD& e) {
+        if (!e.sin_servidor()) throw;
+        return fallo(prefijo, e);
+    }
+    Conexion& c = *conexion;
     for (int intento = 0;; ++intento) {
         try {
             Transaccion t(c);

@@ -187,7 +187,9 @@ using Condicion = std::function<std::optional<std::string>(Conexion&)>;
 // checked under that lock before the first statement; when it gives a
 // reason, nothing is written and the reason comes back as the error. A
 // server that cancels the group for a deadlock or a serialization failure
-// gets the whole group, condition included, again, a few times.
+// gets the whole group, condition included, again, a few times. A server
+// out of reach fails the group like any statement, with TEXTO_SIN_SERVIDOR
+// before its reason; a file that cannot be opened at all throws ErrorBD.
 Resultado ejecutar_en_transaccion(const std::string& db_path, const std::vector<Paso>& pasos, std::string_view prefijo,
                                   int espera_ms = ESPERA_CONSULTA_MS, const Condicion& condicion = {});
 
@@ -195,3 +197,6 @@ Resultado ejecutar_en_transaccion(const std::string& db_path, const std::vector<
 // prefix, the usual wait, and a file that cannot be opened at all coming
 // back as one more failure instead of an exception.
 Resultado en_transaccion(const std::string& db_path, const std::vector<Paso>& pasos, const Condicion& condicion);
+
+// A window's grouped query routine, as its helpers receive it.
+using ConsultaJuntas = std::function<Resultado(const std::vector<Paso>&, const Condicion&)>;

@@ -395,8 +395,9 @@ void AdminWindow::abrir_editor_mesas()
 
 void AdminWindow::ejecutar_cierre_hoy()
 {
-    ::ejecutar_cierre_hoy(entorno_, this,
-                          [this](const std::string& q, const Parametros& p) { return consultar(q, p); });
+    ::ejecutar_cierre_hoy(entorno_, this, [this](const std::vector<Paso>& pasos, const Condicion& c) {
+        return consultar_juntas(pasos, c);
+    });
 }
 
 void AdminWindow::abrir_cuentas()

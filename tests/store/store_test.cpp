@@ -12,9 +12,11 @@
 #include "store/busqueda_productos.h"
 #include "store/cierre_datos.h"
 #include "store/esquema_servidor.h"
+#include "store/mesas_datos.h"
 #include "store/postgresql.h"
 #include "store/sql_catalogo.h"
 #include "store/store.h"
+#include "store/venta_datos.h"
 
 namespace {
 
@@ -579,3 +581,31 @@ TEST(ParaPostgresql, TiposDelServidor)
 }
 
 }  // namespace
+
+// A server out of reach fails a sale and the table operations with the
+// words every window uses for it, not with the library's bare message (and
+// not with an exception that each window words its own way).
+TEST(ServidorFueraDeAlcance, VentaYMesaLoDicenComoTodasLasVentanas)
+{
+    const QTemporaryDir dir;
+    const std::string db_path = "postgresql:host=" + dir.path().toStdString() + "/sin-servidor dbname=c user=c";
+    PedidoActual pedido;
+    pedido.mesa_actual = "5";
+    pedido.order_items = {{"Café", 2.0, false}};
+    const Venta venta = armar_venta(pedido.order_items, 0, "Efectivo", std::tm{}, pedido.mesa_actual);
+    const std::pair<const char*, std::function<Resultado()>> acciones[] = {
+        {"venta", [&] { return registrar_venta(db_path, venta); }},
+        {"Ocupar Mesa", [&] { return ocupar_mesa(db_path, pedido); }},
+        {"grupo",
+         [&] {
+             return en_transaccion(db_path, {{"SELECT 1", {}}}, {});
+         }},
+    };
+    for (const auto& [nombre, accion] : acciones) {
+        SCOPED_TRACE(nombre);
+        Resultado r;
+        salida_de([&] { r = accion(); });
+        EXPECT_FALSE(r.ok);
+        EXPECT_EQ(r.error.rfind(TEXTO_SIN_SERVIDOR, 0), 0u) << r.error;
+    }
+}

@@ -236,7 +236,7 @@ TEST_P(DetalleVentas, CadaCierreTieneSuNumeroZYSusTickets)
     for (const CierreZ& z : leer_cierres_z(*conectar(rutas), {"2026-03-01", "2026-03-31"}))
         lineas.push_back(z.fecha + " " + texto_cierre_z(z));
     EXPECT_EQ(lineas, (std::vector<std::string>{"2026-03-13 Cierre Z N° 1 — Tickets 1 a 2",
-                                                "2026-03-12 Cierre Z N° 2 — sin ventas",
+                                                "2026-03-12 Cierre Z N° 2 — sin tickets numerados",
                                                 "2026-03-14 Cierre Z N° 3 — Tickets 3 a 3"}));
 }
 

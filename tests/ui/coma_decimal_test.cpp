@@ -137,8 +137,8 @@ TEST_F(CierreBajoComa, ReporteYAvisoDelCierreConPunto)
     reloj.fijar("2026-03-14 21:00:00");
     pagar("Efectivo", 1234.5, "2026-03-14 09:00:00");
     pagar("Tarjeta", 1234567.25, "2026-03-14 10:00:00");
-    ejecutar_cierre_hoy(entorno, nullptr, [this](const std::string& q, const Parametros& p) {
-        return ejecutar_consulta(rutas.DB_PATH, q, p, "Error de base de datos: ");
+    ejecutar_cierre_hoy(entorno, nullptr, [this](const std::vector<Paso>& pasos, const Condicion& c) {
+        return ejecutar_en_transaccion(rutas.DB_PATH, pasos, "Error de base de datos: ", ESPERA_CONSULTA_MS, c);
     });
 
     ASSERT_EQ(abridor.abiertos.size(), 1u);

@@ -3,13 +3,10 @@
 // report, opens it, records the closing, tells the result and then backs
 // the database up.
 
-#include <functional>
-#include <string>
-
 #include "store/store.h"
 #include "ui/entorno.h"
 
 class QWidget;
 
 // Catches everything: no failure leaves it. Boxes belong to `ventana`.
-void ejecutar_cierre_hoy(Entorno& entorno, QWidget* ventana, const Consulta& consultar);
+void ejecutar_cierre_hoy(Entorno& entorno, QWidget* ventana, const ConsultaJuntas& consultar);

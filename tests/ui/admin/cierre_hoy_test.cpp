@@ -5,6 +5,8 @@
 
 #include "soporte/cierre.h"
 #include "soporte/lector_pdf.h"
+#include "store/cierre_datos.h"
+#include "store/venta_datos.h"
 #include "ui/admin/cierre_hoy.h"
 
 namespace fs = std::filesystem;
@@ -18,9 +20,9 @@ protected:
     std::string reporte() const { return (fs::path(rutas.CIERRE_DIR) / "cierre_2026-03-14.pdf").string(); }
 
     // The administration window's own query routine.
-    Consulta consultar = [this](const std::string& q, const Parametros& p) {
+    ConsultaJuntas consultar = [this](const std::vector<Paso>& pasos, const Condicion& c) {
         ++consultas;
-        return ejecutar_consulta(rutas.DB_PATH, q, p, "Error de base de datos: ");
+        return ejecutar_en_transaccion(rutas.DB_PATH, pasos, "Error de base de datos: ", ESPERA_CONSULTA_MS, c);
     };
     int consultas = 0;
 
@@ -143,11 +145,11 @@ TEST_F(CierreHoy, PagosQueNoSePuedenLeerLoDiceSinHacerNada)
 TEST_F(CierreHoy, FallosDelRegistro)
 {
     pagar("Efectivo", 4.0, "2026-03-14 09:00:00");
-    consultar = [](const std::string&, const Parametros&) { return Resultado{false, {}, "database is locked"}; };
+    consultar = [](const std::vector<Paso>&, const Condicion&) { return Resultado{false, {}, "database is locked"}; };
     cerrar_caja();
     EXPECT_EQ(dialogos.ultima().titulo, "Cierre Exitoso");
 
-    consultar = [](const std::string&, const Parametros&) -> Resultado {
+    consultar = [](const std::vector<Paso>&, const Condicion&) -> Resultado {
         throw ErrorBD("unable to open database file", 14);
     };
     cerrar_caja();
@@ -155,6 +157,57 @@ TEST_F(CierreHoy, FallosDelRegistro)
     EXPECT_EQ(dialogos.ultima().texto, "No se pudo abrir la base de datos:\nunable to open database file");
     EXPECT_EQ(abridor.abiertos.size(), 2u);
     EXPECT_TRUE(cierres().empty());
+}
+
+// The record and the Z land together: a Z that cannot be written leaves
+// the day open, to be closed again with the same number, never closed
+// without its Z.
+TEST_F(CierreHoy, ZQueFallaDejaElDiaAbierto)
+{
+    pagar("Efectivo", 4.0, "2026-03-14 09:00:00");
+    hacer_fallar("sin_z", "BEFORE INSERT ON cierres_z", "sin Z");
+    const std::string salida = salida_de([&] { cerrar_caja(); });
+    EXPECT_NE(salida.find("Error de base de datos: "), std::string::npos) << salida;
+    EXPECT_TRUE(cierres().empty());
+    EXPECT_TRUE(sql("SELECT numero FROM cierres_z").empty());
+
+    sql("DROP TRIGGER sin_z");
+    cerrar_caja();
+    EXPECT_EQ(cierres().size(), 1u);
+    EXPECT_EQ(sql("SELECT numero FROM cierres_z"), (Filas{{1LL}}));
+}
+
+// The report shows the Z the day got, also when another terminal's closing
+// of a forgotten day took the number foreseen in between.
+TEST_F(CierreHoy, ElReporteLlevaElNumeroZRegistrado)
+{
+    pagar("Efectivo", 4.0, "2026-03-14 09:00:00");
+    pagar("Efectivo", 6.0, "2026-03-12 09:00:00");
+    const ConsultaJuntas propia = consultar;
+    consultar = [&](const std::vector<Paso>& pasos, const Condicion& c) {
+        registrar_cierre_db(rutas, reloj, "2026-03-12", 6.0);
+        return propia(pasos, c);
+    };
+    cerrar_caja();
+    EXPECT_EQ(sql("SELECT fecha, numero FROM cierres_z ORDER BY numero"),
+              (Filas{{std::string("2026-03-12"), 1LL}, {std::string("2026-03-14"), 2LL}}));
+    bool con_z_2 = false;
+    const PaginaLeida p = leer_pdf(reporte()).paginas.at(0);
+    for (const PalabraLeida& w : p.palabras)
+        if (w.texto == "Cierre") con_z_2 = renglon(p, w.base) == "Cierre Z N° 2 — sin tickets numerados";
+    EXPECT_TRUE(con_z_2);
+}
+
+// A day of fully discounted tickets has no total to close, but its
+// numbered tickets still get a Z.
+TEST_F(CierreHoy, TicketsConDescuentoTotalTienenSuZ)
+{
+    Venta v = armar_venta({{"Café", 2.5, false}}, 100, "Efectivo", reloj.ahora(), std::nullopt);
+    ASSERT_TRUE(registrar_venta(rutas.DB_PATH, v).ok);
+    cerrar_caja();
+    EXPECT_EQ(dialogos.ultima().texto, "No hay ventas registradas el día de hoy.");
+    EXPECT_TRUE(cierres().empty());
+    EXPECT_EQ(sql("SELECT numero, primer_ticket, ultimo_ticket FROM cierres_z"), (Filas{{1LL, 1LL, 1LL}}));
 }
 
 }  // namespace

@@ -105,8 +105,8 @@ protected:
     // The administrator's "💰 CERRAR CAJA" with the window's own routine.
     void cerrar_caja()
     {
-        ejecutar_cierre_hoy(entorno, nullptr, [this](const std::string& q, const Parametros& p) {
-            return ejecutar_consulta(rutas.DB_PATH, q, p, "Error de base de datos: ");
+        ejecutar_cierre_hoy(entorno, nullptr, [this](const std::vector<Paso>& pasos, const Condicion& c) {
+            return ejecutar_en_transaccion(rutas.DB_PATH, pasos, "Error de base de datos: ", ESPERA_CONSULTA_MS, c);
         });
     }
 };
