@@ -601,10 +601,10 @@ TEST(ServidorFueraDeAlcance, VentaYMesaLoDicenComoTodasLasVentanas)
              return en_transaccion(db_path, {{"SELECT 1", {}}}, {});
          }},
     };
-    for (const auto& [nombre, accion] : acciones) {
-        SCOPED_TRACE(nombre);
+    for (const auto& accion : acciones) {
+        SCOPED_TRACE(accion.first);
         Resultado r;
-        salida_de([&] { r = accion(); });
+        salida_de([&] { r = accion.second(); });
         EXPECT_FALSE(r.ok);
         EXPECT_EQ(r.error.rfind(TEXTO_SIN_SERVIDOR, 0), 0u) << r.error;
     }
