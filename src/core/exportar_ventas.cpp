@@ -176,6 +176,7 @@ void escribir_csv(const std::string& ruta, const std::vector<std::string>& cabec
 {
     ArchivoAtomico archivo(ruta);
     std::vector<CampoCsv> titulos;
+    titulos.reserve(cabecera.size());
     for (const std::string& t : cabecera) titulos.push_back(texto_csv(t));
     std::string bloque = BOM + fila_csv(titulos);
     // Written in blocks: a long period's file never sits in memory whole.

@@ -152,6 +152,7 @@ void precios_de_cuota(std::vector<LineaVendida>& lineas, long long subtotal_cent
 {
     if (lineas.empty() || lineas.front().cuotas == 0) return;
     std::vector<long long> precios;
+    precios.reserve(lineas.size());
     for (const LineaVendida& l : lineas) precios.push_back(l.precio_centavos);
     const std::vector<long long> partes = repartir_total(precios, subtotal_centavos);
     for (std::size_t i = 0; i < lineas.size(); ++i) lineas[i].precio_centavos = partes[i];
