@@ -12,7 +12,7 @@ namespace {
 
 long long a_centavos(double monto)
 {
-    const std::optional<long long> c = centavos_de(monto);
+    const std::optional<long long> c = centavos_mostrados(monto);
     if (!c) throw std::runtime_error("El importe de la venta no se puede registrar en centavos.");
     return *c;
 }
@@ -88,17 +88,17 @@ std::vector<long long> repartir_total(const std::vector<long long>& importes, lo
 DetalleVenta detallar_venta(const Venta& venta)
 {
     DetalleVenta d;
-    for (const LineaPedido& linea : venta.lineas) {
-        d.precios_centavos.push_back(a_centavos(linea.price));
-        d.subtotal_centavos = sumar_centavos(d.subtotal_centavos, d.precios_centavos.back());
-    }
+    for (const LineaPedido& linea : venta.lineas) d.precios_centavos.push_back(a_centavos(linea.price));
+    // As the ticket shows it: prices finer than a cent add up before they
+    // are rounded, so a sale without discount records none.
+    d.subtotal_centavos = importe_pedido(subtotal_de(venta.lineas), venta.descuento).subtotal;
     if (venta.cuotas > 1) {
         // The subtotal shared as the total is: the first (subtotal mod
         // cuotas) shares one cent more.
         const long long resto = d.subtotal_centavos % venta.cuotas;
         d.subtotal_centavos = d.subtotal_centavos / venta.cuotas + (venta.cuota - 1 < resto ? 1 : 0);
     }
-    d.total_centavos = a_centavos(como_se_muestra(venta.monto));
+    d.total_centavos = a_centavos(venta.monto);
     d.importes_centavos = repartir_total(d.precios_centavos, d.total_centavos);
     return d;
 }

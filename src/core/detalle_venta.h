@@ -20,8 +20,9 @@ struct DetalleVenta {
 // lines, zero or negative amounts) the whole difference goes to the last line.
 std::vector<long long> repartir_total(const std::vector<long long>& importes, long long total);
 
-// The sale's amounts to the cent. The total is the payment as the screen,
-// the ticket and the closing show it, so a day's tickets add up to its
-// closing total to the cent; the lines share it by largest remainder.
+// The sale's amounts to the cent, as importe_pedido counts them: each price
+// and the total as the screen, the ticket and the closing show them, so a
+// day's tickets add up to its closing total to the cent; the lines share the
+// total by largest remainder.
 // Throws std::runtime_error when an amount cannot be counted in cents.
 DetalleVenta detallar_venta(const Venta& venta);

@@ -36,6 +36,19 @@ double como_se_muestra(double monto)
     return leido;
 }
 
+std::optional<long long> centavos_mostrados(double monto)
+{
+    if (!std::isfinite(monto)) return std::nullopt;
+    std::string cifras = dos_decimales(monto);
+    const bool negativo = cifras.front() == '-';
+    if (negativo) cifras.erase(0, 1);
+    cifras.erase(cifras.size() - 3, 1);  // the point before the two decimals
+    long long centavos = 0;
+    const auto [fin, ec] = std::from_chars(cifras.data(), cifras.data() + cifras.size(), centavos);
+    if (ec != std::errc() || fin != cifras.data() + cifras.size()) return std::nullopt;
+    return negativo ? -centavos : centavos;
+}
+
 std::string con_miles(double monto)
 {
     std::string base = dos_decimales(monto);

@@ -1,6 +1,7 @@
 #pragma once
 // The three text forms of a money amount.
 
+#include <optional>
 #include <string>
 
 // Shortest text that reads back as the same double, always with a fractional
@@ -15,6 +16,11 @@ std::string dos_decimales(double monto);
 // 2.12. Whoever adds up payments adds these, so that the sum is the sum of
 // the totals the order screen and the ticket showed.
 double como_se_muestra(double monto);
+
+// The cents dos_decimales shows, read from its very text: 2.125 is 212,
+// 1e14 + 0.01 is 10000000000000001. Nothing for infinity, not-a-number or an
+// amount whose cents a long long cannot count.
+std::optional<long long> centavos_mostrados(double monto);
 
 // Two decimals with a comma between thousands: 1,234.50, -1,234.50.
 std::string con_miles(double monto);

@@ -5,16 +5,11 @@
 #include <utility>
 
 #include "core/centavos.h"
-#include "core/dinero.h"
 
 long long total_en_centavos(const std::vector<LineaPedido>& lineas, int descuento)
 {
-    // Summed in line order, as the sale sums it, so the parts and the sale agree.
-    double subtotal = 0.0;
-    for (const LineaPedido& linea : lineas) subtotal += linea.price;
-    const std::optional<long long> total = centavos_de(como_se_muestra(total_con_descuento(subtotal, descuento)));
-    if (!total) throw std::runtime_error("El total de la mesa no se puede contar en centavos.");
-    return *total;
+    // As the sale counts it, so the parts and the sale agree.
+    return importe_pedido(subtotal_de(lineas), descuento).total;
 }
 
 std::vector<long long> cuotas_iguales(long long total_centavos, int partes)

@@ -4,6 +4,7 @@
 #include <QList>
 #include <QString>
 
+#include "core/centavos.h"
 #include "core/dinero.h"
 #include "core/pedido.h"
 #include "core/reloj.h"
@@ -22,13 +23,6 @@ constexpr double PIE_RESUMEN = 0.207 * TAMANO_RESUMEN;
 constexpr double PIE_OBSERVACION = 120;
 
 bool se_conserva(char32_t c) { return QChar::isLetterOrNumber(c) || c == U' ' || c == U'_'; }
-
-double subtotal_de(const std::vector<LineaDocumento>& lineas)
-{
-    double subtotal = 0.0;
-    for (const LineaDocumento& l : lineas) subtotal += l.precio;
-    return subtotal;
-}
 
 bool solo_espacios(const std::string& texto)
 {
@@ -100,9 +94,7 @@ void poner_productos(Maqueta& m, const std::vector<LineaDocumento>& lineas)
 
 void poner_resumen(Maqueta& m, const DatosDocumento& datos)
 {
-    const double subtotal = subtotal_de(datos.lineas);
-    const double valor_descuento = subtotal * (datos.descuento / 100.0);
-    const double total = subtotal - valor_descuento;
+    const ImportePedido importe = importe_documento(datos);
     // The summary follows the last product line; only a line that would
     // reach past the page's bottom edge goes to a new page.
     auto resumen = [&m](std::string texto, Letra letra, double paso) {
@@ -111,11 +103,11 @@ void poner_resumen(Maqueta& m, const DatosDocumento& datos)
         m.y -= paso;
     };
     m.y -= 10;
-    resumen("Subtotal: $" + dos_decimales(subtotal), Letra::Helvetica, 20);
+    resumen("Subtotal: $" + texto_centavos(importe.subtotal), Letra::Helvetica, 20);
     if (datos.descuento > 0)
-        resumen("Descuento (" + std::to_string(datos.descuento) + "%): -$" + dos_decimales(valor_descuento),
+        resumen("Descuento (" + std::to_string(datos.descuento) + "%): -$" + texto_centavos(importe.descuento),
                 Letra::Helvetica, 20);
-    resumen("TOTAL: $" + dos_decimales(total), Letra::HelveticaNegrita, 30);
+    resumen("TOTAL: $" + texto_centavos(importe.total), Letra::HelveticaNegrita, 30);
     if (datos.es_precuenta) resumen("*** DOCUMENTO NO VÁLIDO COMO FACTURA ***", Letra::HelveticaNegrita, 30);
 }
 
@@ -135,6 +127,13 @@ void poner_observacion(Maqueta& m, const std::string& observacion)
 }  // namespace
 
 const char* palabra_tipo(bool es_precuenta) { return es_precuenta ? "PRECUENTA" : "TICKET"; }
+
+ImportePedido importe_documento(const DatosDocumento& datos)
+{
+    double subtotal = 0.0;
+    for (const LineaDocumento& l : datos.lineas) subtotal += l.precio;
+    return importe_pedido(subtotal, datos.descuento);
+}
 
 namespace {
 

@@ -8,6 +8,7 @@
 
 #include "core/diseno.h"
 #include "core/instalacion.h"
+#include "core/pedido.h"
 
 struct LineaDocumento {
     std::string nombre;
@@ -27,6 +28,10 @@ struct DatosDocumento {
 
 // "PRECUENTA" or "TICKET".
 const char* palabra_tipo(bool es_precuenta);
+
+// The amounts the order screen showed and the sale recorded: importe_pedido
+// of the lines' prices in order and the discount. Throws as it does.
+ImportePedido importe_documento(const DatosDocumento& datos);
 
 // Keeps letters and digits of any script, spaces and underscores; drops
 // trailing white space; spaces become underscores. At most

@@ -1,6 +1,7 @@
 #include "core/exportar_ventas.h"
 
 #include <stdexcept>
+#include <string_view>
 
 #include <QDir>
 #include <QFileInfo>
@@ -42,11 +43,23 @@ std::string coma_decimal(long long centavos)
     return t;
 }
 
-std::string campo_csv(const std::string& valor)
+CampoCsv texto_csv(std::string texto) { return {std::move(texto), false}; }
+CampoCsv numero_csv(long long numero) { return {std::to_string(numero), true}; }
+CampoCsv importe_csv(long long centavos) { return {coma_decimal(centavos), true}; }
+
+bool parece_formula(const std::string& valor)
 {
-    std::string v = valor;
-    if (!v.empty() && (v[0] == '=' || v[0] == '+' || v[0] == '-' || v[0] == '@' || v[0] == '\t' || v[0] == '\r'))
-        v.insert(0, "'");
+    if (valor.empty()) return false;
+    if (valor[0] == '\t' || valor[0] == '\r') return true;
+    // A spreadsheet skips the blanks in front of a formula.
+    const auto primero = valor.find_first_not_of(" \t\r\n");
+    return primero != std::string::npos && std::string_view("=+-@").find(valor[primero]) != std::string_view::npos;
+}
+
+std::string campo_csv(const CampoCsv& campo)
+{
+    std::string v = campo.texto;
+    if (!campo.es_numero && parece_formula(v)) v.insert(0, "'");
     if (v.find_first_of(";\"\r\n") == std::string::npos) return v;
     std::string citado = "\"";
     for (char c : v) {
@@ -56,7 +69,7 @@ std::string campo_csv(const std::string& valor)
     return citado + '"';
 }
 
-std::string fila_csv(const std::vector<std::string>& campos)
+std::string fila_csv(const std::vector<CampoCsv>& campos)
 {
     std::string fila;
     for (std::size_t i = 0; i < campos.size(); ++i) {
@@ -68,26 +81,44 @@ std::string fila_csv(const std::vector<std::string>& campos)
 
 const std::vector<std::string> CABECERA_TICKETS = {"número", "fecha",  "hora",     "mesa",      "cliente",
                                                    "cuenta", "método", "subtotal", "descuento", "total"};
-const std::vector<std::string> CABECERA_LINEAS = {"número", "producto", "categoría", "precio", "importe"};
+const std::vector<std::string> CABECERA_LINEAS = {"número", "producto", "categoría", "precio", "importe", "cuota"};
 
-std::vector<std::string> campos_ticket(const TicketVenta& t)
+std::vector<CampoCsv> campos_ticket(const TicketVenta& t)
 {
-    return {std::to_string(t.numero),
-            fecha_de(t.fecha),
-            hora_de(t.fecha),
-            t.mesa.value_or(""),
-            t.cliente,
-            t.cuenta,
-            t.metodo,
-            coma_decimal(t.subtotal_centavos),
-            coma_decimal(t.subtotal_centavos - t.total_centavos),
-            coma_decimal(t.total_centavos)};
+    return {numero_csv(t.numero),
+            texto_csv(fecha_de(t.fecha)),
+            texto_csv(hora_de(t.fecha)),
+            texto_csv(t.mesa.value_or("")),
+            texto_csv(t.cliente),
+            texto_csv(t.cuenta),
+            texto_csv(t.metodo),
+            importe_csv(t.subtotal_centavos),
+            importe_csv(t.subtotal_centavos - t.total_centavos),
+            importe_csv(t.total_centavos)};
 }
 
-std::vector<std::string> campos_linea(const LineaVendida& l)
+std::vector<CampoCsv> campos_linea(const LineaVendida& l)
 {
-    return {std::to_string(l.numero), l.producto, nombre_categoria(l.categoria), coma_decimal(l.precio_centavos),
-            coma_decimal(l.importe_centavos)};
+    return {numero_csv(l.numero),           texto_csv(l.producto),           texto_csv(nombre_categoria(l.categoria)),
+            importe_csv(l.precio_centavos), importe_csv(l.importe_centavos), texto_csv(marca_cuota(l))};
+}
+
+std::vector<std::vector<CampoCsv>> filas_sin_detalle(const DiaSinDetalle& d)
+{
+    std::vector<std::vector<CampoCsv>> filas;
+    for (const FilaTotal& m : d.por_metodo) {
+        const std::string que = std::string(SIN_DETALLE) + " (" + std::to_string(m.cantidad) + " pagos)";
+        filas.push_back({texto_csv(""), texto_csv(d.dia), texto_csv(""), texto_csv(""), texto_csv(que), texto_csv(""),
+                         texto_csv(m.nombre), texto_csv(""), texto_csv(""), importe_csv(m.centavos)});
+    }
+    return filas;
+}
+
+std::vector<CampoCsv> linea_sin_detalle(const DiaSinDetalle& d)
+{
+    return {texto_csv(""),           texto_csv(std::string(SIN_DETALLE) + " del " + d.dia),
+            texto_csv(""),           texto_csv(""),
+            importe_csv(d.centavos), texto_csv("")};
 }
 
 ArchivoAtomico::ArchivoAtomico(const std::string& ruta)
@@ -144,10 +175,13 @@ std::string exportar_pdf_ventas(const std::string& carpeta, const Periodo& p, co
 void escribir_csv(const std::string& ruta, const std::vector<std::string>& cabecera, const FuenteFilas& fuente)
 {
     ArchivoAtomico archivo(ruta);
-    std::string bloque = BOM + fila_csv(cabecera);
+    std::vector<CampoCsv> titulos;
+    titulos.reserve(cabecera.size());
+    for (const std::string& t : cabecera) titulos.push_back(texto_csv(t));
+    std::string bloque = BOM + fila_csv(titulos);
     // Written in blocks: a long period's file never sits in memory whole.
     constexpr std::size_t BLOQUE = 1 << 16;
-    fuente([&](const std::vector<std::string>& campos) {
+    fuente([&](const std::vector<CampoCsv>& campos) {
         bloque += fila_csv(campos);
         if (bloque.size() < BLOQUE) return;
         archivo.escribir(bloque);

@@ -3,6 +3,10 @@
 #include <QChar>
 #include <QList>
 
+#include <cmath>
+#include <stdexcept>
+
+#include "core/centavos.h"
 #include "core/dinero.h"
 
 std::optional<std::size_t> primera_desbloqueada(const std::vector<LineaPedido>& lineas, const std::string& name,
@@ -15,11 +19,27 @@ std::optional<std::size_t> primera_desbloqueada(const std::vector<LineaPedido>& 
 
 double total_con_descuento(double total, int descuento) { return total * (1 - descuento / 100.0); }
 
+double subtotal_de(const std::vector<LineaPedido>& lineas)
+{
+    double subtotal = 0.0;
+    for (const LineaPedido& linea : lineas) subtotal += linea.price;
+    return subtotal;
+}
+
+ImportePedido importe_pedido(double subtotal, int descuento)
+{
+    if (!(std::fabs(subtotal) < SUBTOTAL_MAXIMO)) throw std::runtime_error(PEDIDO_DEMASIADO_GRANDE);
+    // Below the limit both amounts have their cents.
+    const long long sub = *centavos_mostrados(subtotal);
+    const long long total = *centavos_mostrados(total_con_descuento(subtotal, descuento));
+    return {sub, sub - total, total};
+}
+
 std::string texto_total(double total, int descuento)
 {
-    double mostrado = total_con_descuento(total, descuento);
-    if (mostrado > -0.005 && mostrado < 0.005) mostrado = 0.0;
-    return "Total: $" + dos_decimales(mostrado);
+    // An order too large to record still shows what it adds up to.
+    if (!(std::fabs(total) < SUBTOTAL_MAXIMO)) return "Total: $" + dos_decimales(total_con_descuento(total, descuento));
+    return "Total: $" + texto_centavos(importe_pedido(total, descuento).total);
 }
 
 std::string texto_descuento(int descuento)

@@ -26,8 +26,35 @@ std::optional<std::size_t> primera_desbloqueada(const std::vector<LineaPedido>& 
 // total × (1 − descuento / 100)
 double total_con_descuento(double total, int descuento);
 
-// "Total: $12.50". The running total can drift a hair below zero after
-// removals; that still reads 0.00, never -0.00.
+// The sum of the lines' prices in line order, as every total of an order
+// adds them.
+double subtotal_de(const std::vector<LineaPedido>& lineas);
+
+// An order's amounts in whole cents, as the order screen shows them: the
+// subtotal and the total to the cent as two decimals show them, the discount
+// what lies between. Every place that shows or stores an order's total (the
+// screen, the ticket and pre-bill, the receipt printer, the stored sale)
+// takes it from here, so they never differ by a cent.
+struct ImportePedido {
+    long long subtotal = 0;
+    long long descuento = 0;
+    long long total = 0;
+};
+
+// Orders of this subtotal or more are refused: past it a double no longer
+// holds every cent, and the cents recorded could differ from those shown.
+constexpr double SUBTOTAL_MAXIMO = 1e13;
+constexpr const char* PEDIDO_DEMASIADO_GRANDE = "El total del pedido es demasiado grande para registrarlo.";
+
+// From the subtotal (subtotal_de) and the discount percentage: the total is
+// subtotal × (1 − descuento / 100), the discount subtotal − total, so that a
+// 0 % discount is always 0.00. Throws std::runtime_error with
+// PEDIDO_DEMASIADO_GRANDE when the subtotal is not a finite number below
+// SUBTOTAL_MAXIMO (in size).
+ImportePedido importe_pedido(double subtotal, int descuento);
+
+// "Total: $12.50": the total importe_pedido counts, never -0.00. An order
+// too large to record still shows its amount, as two decimals.
 std::string texto_total(double total, int descuento);
 
 // "Descuento: 10%", or empty without a discount.

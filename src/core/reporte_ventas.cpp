@@ -1,10 +1,13 @@
 #include "core/reporte_ventas.h"
 
 #include <algorithm>
+#include <stdexcept>
 
 #include <QDate>
 
 #include "core/centavos.h"
+#include "core/detalle_venta.h"
+#include "core/dinero.h"
 
 namespace {
 
@@ -112,10 +115,53 @@ void tabla(Hoja& h, const std::string& titulo, const std::vector<FilaTotal>& fil
 
 std::optional<long long> ReporteVentas::ticket_promedio() const
 {
-    if (tickets == 0) return std::nullopt;
-    // Halves away from zero, as every amount of the program.
-    const long long doble = 2 * total_centavos / tickets;
-    return (doble + (doble >= 0 ? 1 : -1)) / 2;
+    if (tickets <= 0) return std::nullopt;
+    // Halves away from zero, as every amount of the program, without
+    // doubling the total (which could pass the largest integer).
+    const long long cociente = total_centavos / tickets;
+    const long long resto = total_centavos % tickets;
+    const long long magnitud = resto < 0 ? -resto : resto;
+    if (magnitud < tickets - magnitud) return cociente;
+    return cociente + (total_centavos < 0 ? -1 : 1);
+}
+
+long long ReporteVentas::sin_detalle_centavos() const
+{
+    long long suma = 0;
+    for (const DiaSinDetalle& d : sin_detalle) suma = sumar_centavos(suma, d.centavos);
+    return suma;
+}
+
+long long ReporteVentas::total_general() const { return sumar_centavos(total_centavos, sin_detalle_centavos()); }
+
+void sumar_pago_sin_detalle(std::vector<DiaSinDetalle>& dias, const std::string& dia, const std::string& metodo,
+                            double monto)
+{
+    const std::optional<long long> centavos = centavos_mostrados(monto);
+    if (!centavos) throw std::overflow_error("Un pago del " + dia + " es demasiado grande para contarlo.");
+    if (dias.empty() || dias.back().dia != dia) dias.push_back({dia, 0, 0, {}});
+    DiaSinDetalle& d = dias.back();
+    if (d.por_metodo.empty() || d.por_metodo.back().nombre != metodo) d.por_metodo.push_back({metodo, 0, 0});
+    ++d.pagos;
+    d.centavos = sumar_centavos(d.centavos, *centavos);
+    ++d.por_metodo.back().cantidad;
+    d.por_metodo.back().centavos = sumar_centavos(d.por_metodo.back().centavos, *centavos);
+}
+
+void precios_de_cuota(std::vector<LineaVendida>& lineas, long long subtotal_centavos)
+{
+    if (lineas.empty() || lineas.front().cuotas == 0) return;
+    std::vector<long long> precios;
+    precios.reserve(lineas.size());
+    for (const LineaVendida& l : lineas) precios.push_back(l.precio_centavos);
+    const std::vector<long long> partes = repartir_total(precios, subtotal_centavos);
+    for (std::size_t i = 0; i < lineas.size(); ++i) lineas[i].precio_centavos = partes[i];
+}
+
+std::string marca_cuota(const LineaVendida& l)
+{
+    if (l.cuotas == 0) return {};
+    return "cuota " + std::to_string(l.cuota) + " de " + std::to_string(l.cuotas);
 }
 
 FilaTotal ReporteVentas::total_anulaciones() const
@@ -159,11 +205,15 @@ Diseno disenar_reporte_ventas(const Periodo& periodo, const ReporteVentas& r)
     h.renglon("Tickets", "", std::to_string(r.tickets));
     h.renglon("Subtotal", "", pesos(r.subtotal_centavos));
     h.renglon("Descuentos", "", pesos(r.descuentos_centavos()));
-    h.renglon("Total", "", pesos(r.total_centavos));
+    if (!r.sin_detalle.empty()) h.renglon(SIN_DETALLE, "", pesos(r.sin_detalle_centavos()));
+    h.renglon("Total", "", pesos(r.total_general()));
     const std::optional<long long> promedio = r.ticket_promedio();
     h.renglon("Ticket promedio", "", promedio ? pesos(*promedio) : "—");
-    for (const DiaSinDetalle& s : r.sin_detalle)
-        h.renglon("Día " + s.dia + ": sin detalle", std::to_string(s.pagos) + " pagos", "");
+    for (const DiaSinDetalle& s : r.sin_detalle) {
+        h.renglon("Día " + s.dia + ": sin detalle", std::to_string(s.pagos) + " pagos", pesos(s.centavos));
+        for (const FilaTotal& m : s.por_metodo)
+            h.renglon("    " + m.nombre, std::to_string(m.cantidad), pesos(m.centavos));
+    }
     grafico_horas(h, r);
     grafico_productos(h, r);
     tabla(h, "POR PRODUCTO", r.por_producto);

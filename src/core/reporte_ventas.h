@@ -28,12 +28,23 @@ struct HoraVentas {
     long long centavos = 0;
 };
 
-// A day with payments recorded before sales were kept line by line.
+// A day with payments recorded before sales were kept line by line: how
+// many, their amount as each was shown, and the same by payment method.
 struct DiaSinDetalle {
     std::string dia;
     long long pagos = 0;
-    double monto = 0.0;
+    long long centavos = 0;
+    std::vector<FilaTotal> por_metodo;  // in method order
 };
+
+// How the report, its PDF and the accountant's files name those payments.
+constexpr const char* SIN_DETALLE = "Pagos sin detalle por línea";
+
+// Adds one such payment (its day, method and stored amount) to the days,
+// given in order of day then method. Throws std::overflow_error with a
+// Spanish reason when the amount or a sum cannot be counted in cents.
+void sumar_pago_sin_detalle(std::vector<DiaSinDetalle>& dias, const std::string& dia, const std::string& metodo,
+                            double monto);
 
 struct ReporteVentas {
     std::vector<FilaTotal> por_producto;  // most sold amount first
@@ -50,9 +61,14 @@ struct ReporteVentas {
     std::vector<FilaTotal> anulaciones;
 
     long long descuentos_centavos() const { return subtotal_centavos - total_centavos; }
+    // The payments of the days without detail, together.
+    long long sin_detalle_centavos() const;
+    // What the period took: its tickets and its payments without detail.
+    long long total_general() const;
     // Every reason together.
     FilaTotal total_anulaciones() const;
-    // Rounded to the cent; nothing without tickets.
+    // The tickets' total over their number, rounded to the cent; nothing
+    // without tickets.
     std::optional<long long> ticket_promedio() const;
 };
 
@@ -74,7 +90,20 @@ struct LineaVendida {
     std::string categoria;  // empty when the product had none
     long long precio_centavos = 0;
     long long importe_centavos = 0;
+    // On an equal share's ticket: share `cuota` of `cuotas`; both 0
+    // otherwise.
+    int cuota = 0;
+    int cuotas = 0;
 };
+
+// An equal share's ticket lists every line at its full price but charges
+// its share: the lines' prices become their part of the ticket's subtotal
+// (by largest remainder), so that they add up to it. Other tickets' lines
+// are left as they are. `lineas` are one ticket's.
+void precios_de_cuota(std::vector<LineaVendida>& lineas, long long subtotal_centavos);
+
+// "cuota 1 de 3" for a line of an equal share, empty otherwise.
+std::string marca_cuota(const LineaVendida& l);
 
 struct CierreZ {
     long long numero = 0;

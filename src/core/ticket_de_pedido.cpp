@@ -1,8 +1,6 @@
 #include "core/ticket_de_pedido.h"
 
-#include <cmath>
-
-#include "core/centavos.h"
+#include "core/dinero.h"
 #include "core/reloj.h"
 
 TicketImpresion ticket_de_pedido(const DatosDocumento& datos, const std::tm& momento, const std::string& nombre_cafe,
@@ -10,14 +8,13 @@ TicketImpresion ticket_de_pedido(const DatosDocumento& datos, const std::tm& mom
 {
     TicketImpresion t;
     t.encabezado = {nombre_cafe};
-    for (const LineaDocumento& l : datos.lineas) {
-        const long long centavos = centavos_de(l.precio).value_or(0);
-        t.lineas.push_back({l.nombre, centavos});
-        t.subtotal = sumar_centavos(t.subtotal, centavos);
-    }
+    for (const LineaDocumento& l : datos.lineas)
+        t.lineas.push_back({l.nombre, centavos_mostrados(l.precio).value_or(0)});
+    const ImportePedido importe = importe_documento(datos);
+    t.subtotal = importe.subtotal;
     t.descuento_porcentaje = datos.descuento;
-    t.descuento = std::llround(static_cast<double>(t.subtotal) * datos.descuento / 100.0);
-    t.total = restar_centavos(t.subtotal, t.descuento);
+    t.descuento = importe.descuento;
+    t.total = importe.total;
     t.metodo = datos.metodo_pago.value_or("");
     t.observacion = datos.observacion;
     t.cliente_o_mesa = datos.cliente;

@@ -9,8 +9,8 @@
 #include "core/documento_pedido.h"
 #include "core/ticket_impresora.h"
 
-// Amounts in whole cents: each line's price to the cent, the discount
-// rounded to the cent, the total what is left. `numero` is the stored
+// Amounts in whole cents: each line's price as the PDF shows it, the
+// subtotal, discount and total as importe_pedido counts them. `numero` is the stored
 // sale's number when there is one.
 TicketImpresion ticket_de_pedido(const DatosDocumento& datos, const std::tm& momento, const std::string& nombre_cafe,
                                  std::optional<long long> numero = std::nullopt);

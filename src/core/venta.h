@@ -26,13 +26,14 @@ struct Venta {
     std::vector<LineaPedido> lineas;
     // An equal share of a table's bill: share `cuota` of `cuotas`, whose
     // ticket lists every line but holds only its share of the subtotal.
-    // Both 0 for a whole sale.
+    // Both 0 for a whole sale. Only the share whose `productos` are not
+    // empty (the one that empties the table) counts the products sold.
     int cuota = 0;
     int cuotas = 0;
 };
 
 // The subtotal is summed in line order, locked lines included; the amount
-// is subtotal × (1 − descuento / 100). Throws std::runtime_error when that
-// amount is not a finite number.
+// is subtotal × (1 − descuento / 100), recorded as importe_pedido counts it.
+// Throws std::runtime_error when importe_pedido refuses the order.
 Venta armar_venta(const std::vector<LineaPedido>& lineas, int descuento, const std::string& metodo,
                   const std::tm& momento, const std::optional<std::string>& mesa);

@@ -16,30 +16,26 @@ constexpr unsigned char BYTE_MAXIMO = 0xFF;
 // A payment's day is the first ten characters of its text.
 constexpr long long LARGO_DIA = 10;
 
-// Amounts added in whole cents, exactly, while they can be counted in
-// cents; past that (amounts near the largest number) as plain numbers, which
-// may reach infinity.
+// Amounts added in whole cents, exactly. A sum that cents can no longer
+// count, or that a double no longer holds to the cent, is no number at all:
+// totales_finitos then refuses the day instead of a total that lost cents.
 class Suma {
 public:
     void sumar(double monto)
     {
-        const std::optional<long long> c = exacta_ ? centavos_de(monto) : std::nullopt;
-        const std::optional<long long> suma = c ? suma_exacta(centavos_, *c) : std::nullopt;
-        if (suma) {
-            centavos_ = *suma;
-            return;
-        }
-        if (exacta_) aproximada_ = static_cast<double>(centavos_) / 100.0;
-        exacta_ = false;
-        aproximada_ += monto;
+        const std::optional<long long> c = centavos_de(monto);
+        const std::optional<long long> suma = c && exacta_ ? suma_exacta(centavos_, *c) : std::nullopt;
+        exacta_ = suma && *suma <= CENTAVOS_EN_UN_DOBLE && *suma >= -CENTAVOS_EN_UN_DOBLE;
+        if (exacta_) centavos_ = *suma;
     }
 
-    double valor() const { return exacta_ ? static_cast<double>(centavos_) / 100.0 : aproximada_; }
+    double valor() const { return exacta_ ? static_cast<double>(centavos_) / 100.0 : HUGE_VAL; }
 
 private:
+    // 2^53: every whole number up to here is a double.
+    static constexpr long long CENTAVOS_EN_UN_DOBLE = 9'007'199'254'740'992;
     bool exacta_ = true;
     long long centavos_ = 0;
-    double aproximada_ = 0.0;
 };
 
 Filas ejecutar_de_nuevo(Sentencia& s, const Parametros& params)

@@ -22,8 +22,8 @@ struct DatosDia {
 };
 
 DatosDia obtener_datos_dia(const Rutas& rutas, const std::string& fecha);
-// False when the day total or one of its sums is not a finite number:
-// payments near the largest number add up to infinity, and such a day is
+// False when the day total or one of its sums is not a finite number: a sum
+// that cannot be counted to the cent reads as infinity, and such a day is
 // neither reported nor recorded.
 bool totales_finitos(const DatosDia& datos);
 constexpr const char* TOTAL_DIA_DESBORDADO = "El total del día es demasiado grande para registrarlo.";

@@ -17,4 +17,8 @@ void agregar_pasos_detalle(std::vector<Paso>& pasos, const Venta& venta)
             {sql_ventas::INSERTAR_LINEA,
              {static_cast<long long>(i + 1), nombre, nombre, nombre, d.precios_centavos[i], d.importes_centavos[i]}});
     }
+    // The share that moves the products' sales counts is the one whose
+    // lines the reports count.
+    if (venta.cuotas > 0)
+        pasos.push_back({sql_ventas::INSERTAR_CUOTA, {static_cast<long long>(!venta.productos.empty())}});
 }

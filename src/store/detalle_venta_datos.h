@@ -7,7 +7,8 @@
 #include "core/venta.h"
 #include "store/store.h"
 
-// Appends the ticket number's counter, the ticket row and one row per line.
+// Appends the ticket number's counter, the ticket row, one row per line
+// and, for an equal share, whether its lines count the products sold.
 // They must follow the payment row's insert. Throws std::runtime_error when
 // an amount cannot be counted in cents.
 void agregar_pasos_detalle(std::vector<Paso>& pasos, const Venta& venta);

@@ -1,5 +1,8 @@
 #include "store/reporte_ventas_datos.h"
 
+#include <stdexcept>
+
+#include "core/exportar_ventas.h"
 #include "store/sql_cierre.h"
 #include "store/sql_comandas.h"
 #include "store/sql_ventas.h"
@@ -39,7 +42,31 @@ TicketVenta ticket_de(const Fila& f)
 
 LineaVendida linea_de(const Fila& f)
 {
-    return {entero(f.at(0)), texto(f.at(1)), texto(f.at(2)), entero(f.at(3)), entero(f.at(4))};
+    return {entero(f.at(0)), texto(f.at(1)), texto(f.at(2)), entero(f.at(3)), entero(f.at(4)), 0, 0};
+}
+
+// A row of LINEAS_PERIODO: a line, with its share when its ticket paid one.
+LineaVendida linea_del_periodo(const Fila& f)
+{
+    LineaVendida l = linea_de(f);
+    if (!es_nulo(f.at(5))) {
+        l.cuota = static_cast<int>(entero(f.at(5)));
+        l.cuotas = static_cast<int>(entero(f.at(6)));
+    }
+    return l;
+}
+
+// A sum past 64 bits, which either engine refuses, told in the program's
+// words.
+template <class Lectura>
+auto sin_desborde(const Lectura& leer)
+{
+    try {
+        return leer();
+    } catch (const ErrorBD& e) {
+        if (e.desborde()) throw std::overflow_error(SUMAS_DESBORDADAS);
+        throw;
+    }
 }
 
 void recorrer(Conexion& c, const char* sql, const Parametros& params, const std::function<void(const Fila&)>& fila)
@@ -61,20 +88,23 @@ CierreZ cierre_z_de(const Fila& f)
 
 std::vector<FilaTotal> leer_por_producto(Conexion& c, const Periodo& periodo)
 {
-    return filas_totales(c, sql_ventas::POR_PRODUCTO, periodo);
+    return sin_desborde([&] { return filas_totales(c, sql_ventas::POR_PRODUCTO, periodo); });
 }
 
 std::array<HoraVentas, 24> leer_por_hora(Conexion& c, const Periodo& periodo)
 {
     std::array<HoraVentas, 24> por_hora{};
-    for (const FilaTotal& h : filas_totales(c, sql_ventas::POR_HORA, periodo)) {
+    const std::vector<FilaTotal> horas = sin_desborde([&] { return filas_totales(c, sql_ventas::POR_HORA, periodo); });
+    for (const FilaTotal& h : horas) {
         const long long hora = entero(Valor(h.nombre));
         if (hora >= 0 && hora < 24) por_hora[static_cast<std::size_t>(hora)] = {h.cantidad, h.centavos};
     }
     return por_hora;
 }
 
-ReporteVentas leer_reporte_ventas(Conexion& c, const Periodo& periodo)
+namespace {
+
+ReporteVentas leer_todo(Conexion& c, const Periodo& periodo)
 {
     ReporteVentas r;
     c.ejecutar("BEGIN");
@@ -88,10 +118,29 @@ ReporteVentas leer_reporte_ventas(Conexion& c, const Periodo& periodo)
     r.por_cuenta = filas_totales(c, sql_ventas::POR_CUENTA, periodo);
     r.por_metodo = filas_totales(c, sql_ventas::POR_METODO, periodo);
     r.anulaciones = filas_totales(c, sql_comandas::ANULACIONES_POR_MOTIVO, periodo);
-    for (const Fila& f : c.ejecutar(sql_ventas::SIN_DETALLE, rango(periodo)))
-        r.sin_detalle.push_back({texto(f.at(0)), entero(f.at(1)), real(f.at(2))});
+    r.sin_detalle = leer_sin_detalle(c, periodo);
     c.ejecutar("COMMIT");
+    // Checked here, so that a period whose sums cannot be added is refused
+    // before anything shows them.
+    r.total_general();
     return r;
+}
+
+}  // namespace
+
+ReporteVentas leer_reporte_ventas(Conexion& c, const Periodo& periodo)
+{
+    return sin_desborde([&] { return leer_todo(c, periodo); });
+}
+
+std::vector<DiaSinDetalle> leer_sin_detalle(Conexion& c, const Periodo& periodo)
+{
+    std::vector<DiaSinDetalle> dias;
+    // Row by row: years of such payments never sit in memory whole.
+    Sentencia s(c, sql_ventas::SIN_DETALLE);
+    s.enlazar(rango(periodo));
+    s.cada_fila([&](const Fila& f) { sumar_pago_sin_detalle(dias, texto(f.at(0)), texto(f.at(1)), real(f.at(2))); });
+    return dias;
 }
 
 std::vector<TicketVenta> leer_pagina_tickets(Conexion& c, const Periodo& periodo,
@@ -128,7 +177,39 @@ void recorrer_tickets(Conexion& c, const Periodo& periodo, const std::function<v
 
 void recorrer_lineas(Conexion& c, const Periodo& periodo, const std::function<void(const LineaVendida&)>& recibir)
 {
-    recorrer(c, sql_ventas::LINEAS_PERIODO, rango(periodo), [&](const Fila& f) { recibir(linea_de(f)); });
+    // A ticket's lines are held until the next ticket's first one: an equal
+    // share's prices are shared out over the whole ticket.
+    std::vector<LineaVendida> ticket;
+    long long subtotal = 0;
+    auto entregar = [&] {
+        precios_de_cuota(ticket, subtotal);
+        for (const LineaVendida& l : ticket) recibir(l);
+        ticket.clear();
+    };
+    recorrer(c, sql_ventas::LINEAS_PERIODO, rango(periodo), [&](const Fila& f) {
+        LineaVendida l = linea_del_periodo(f);
+        if (!ticket.empty() && ticket.front().numero != l.numero) entregar();
+        subtotal = entero(f.at(7));
+        ticket.push_back(std::move(l));
+    });
+    entregar();
+}
+
+ArchivosContador exportar_para_contador(Conexion& c, const std::string& carpeta, const Periodo& periodo)
+{
+    ArchivosContador a{ruta_archivo(carpeta, nombre_exportacion("ventas", periodo, "csv")),
+                       ruta_archivo(carpeta, nombre_exportacion("lineas", periodo, "csv"))};
+    const std::vector<DiaSinDetalle> sin_detalle = leer_sin_detalle(c, periodo);
+    escribir_csv(a.tickets, CABECERA_TICKETS, [&](const auto& agregar) {
+        for (const DiaSinDetalle& d : sin_detalle)
+            for (const std::vector<CampoCsv>& fila : filas_sin_detalle(d)) agregar(fila);
+        recorrer_tickets(c, periodo, [&](const TicketVenta& t) { agregar(campos_ticket(t)); });
+    });
+    escribir_csv(a.lineas, CABECERA_LINEAS, [&](const auto& agregar) {
+        for (const DiaSinDetalle& d : sin_detalle) agregar(linea_sin_detalle(d));
+        recorrer_lineas(c, periodo, [&](const LineaVendida& l) { agregar(campos_linea(l)); });
+    });
+    return a;
 }
 
 std::vector<CierreZ> leer_cierres_z(Conexion& c, const Periodo& periodo)

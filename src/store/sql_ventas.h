@@ -20,6 +20,11 @@ inline constexpr const char* TABLAS[] = {
      "numero INTEGER NOT NULL REFERENCES ventas (numero), orden INTEGER NOT NULL, producto_id INTEGER, "
      "producto TEXT NOT NULL, categoria TEXT, precio_centavos INTEGER NOT NULL, "
      "importe_centavos INTEGER NOT NULL, PRIMARY KEY (numero, orden))"),
+    // An equal share's ticket lists every line of the table; only the share
+    // that emptied the table counts the products (cuenta_productos 1), so a
+    // product counts once, on the day its last share was paid.
+    ("CREATE TABLE IF NOT EXISTS ventas_cuotas ("
+     "numero INTEGER PRIMARY KEY REFERENCES ventas (numero), cuenta_productos INTEGER NOT NULL)"),
     ("CREATE TABLE IF NOT EXISTS cierres_z ("
      "fecha TEXT PRIMARY KEY, numero INTEGER NOT NULL UNIQUE, primer_ticket INTEGER, ultimo_ticket INTEGER)"),
 };
@@ -35,6 +40,9 @@ inline constexpr const char* INSERTAR_VENTA =
     "INSERT INTO ventas (numero, pago_id, cuenta, mesa, cliente, descuento, subtotal_centavos, "
     "metodo, fecha, total_centavos) VALUES ((SELECT valor FROM contadores WHERE nombre = 'tickets'), "
     "(SELECT max(id) FROM pagos), ?, ?, ?, ?, ?, ?, ?, ?)";
+inline constexpr const char* INSERTAR_CUOTA =
+    "INSERT INTO ventas_cuotas (numero, cuenta_productos) "
+    "VALUES ((SELECT valor FROM contadores WHERE nombre = 'tickets'), ?)";
 // The number the sale just took, read inside its transaction.
 inline constexpr const char* NUMERO_TOMADO = "SELECT valor FROM contadores WHERE nombre = 'tickets'";
 // Product id and category as the catalogue has them now: the first product
@@ -46,37 +54,42 @@ inline constexpr const char* INSERTAR_LINEA =
     "(SELECT c.nombre FROM productos p JOIN categorias c ON c.id = p.categoria_id "
     "WHERE p.id = (SELECT min(id) FROM productos WHERE nombre = ?)), ?, ?)";
 
-// The period's figures.
+// The period's figures. Sums are cast to a 64-bit integer, so that a sum
+// past it fails on either engine instead of changing type.
 inline constexpr const char* RESUMEN =
-    "SELECT count(*), COALESCE(sum(subtotal_centavos), 0), COALESCE(sum(total_centavos), 0) "
-    "FROM ventas WHERE fecha >= ? AND fecha < ?";
-// A line sold in N equal shares is on each share's ticket and counts 1/N
-// there, so the quantity is the lines sold, once each.
+    "SELECT count(*), CAST(COALESCE(sum(subtotal_centavos), 0) AS BIGINT), "
+    "CAST(COALESCE(sum(total_centavos), 0) AS BIGINT) FROM ventas WHERE fecha >= ? AND fecha < ?";
+// A line sold in equal shares is on each share's ticket, and counts on the
+// one ventas_cuotas marks. Shares recorded before that mark count 1/N each.
 inline constexpr const char* POR_PRODUCTO =
-    "SELECT l.producto, CAST(round(sum(CASE WHEN vp.iguales = 1 THEN 1.0 / vp.partes ELSE 1 END)) AS INTEGER), "
-    "sum(l.importe_centavos) FROM ventas v JOIN ventas_lineas l ON l.numero = v.numero "
-    "LEFT JOIN ventas_partes vp ON vp.numero = v.numero WHERE v.fecha >= ? AND v.fecha < ? "
+    "SELECT l.producto, "
+    "CAST(round(sum(CASE WHEN vp.iguales = 1 THEN COALESCE(vc.cuenta_productos, 1.0 / vp.partes) ELSE 1 END)) "
+    "AS INTEGER), CAST(sum(l.importe_centavos) AS BIGINT) "
+    "FROM ventas v JOIN ventas_lineas l ON l.numero = v.numero LEFT JOIN ventas_partes vp ON vp.numero = v.numero "
+    "LEFT JOIN ventas_cuotas vc ON vc.numero = v.numero WHERE v.fecha >= ? AND v.fecha < ? "
     "GROUP BY l.producto ORDER BY 3 DESC, 1";
 inline constexpr const char* POR_CATEGORIA =
     "SELECT COALESCE(l.categoria, ''), "
-    "CAST(round(sum(CASE WHEN vp.iguales = 1 THEN 1.0 / vp.partes ELSE 1 END)) AS INTEGER), "
-    "sum(l.importe_centavos) FROM ventas v JOIN ventas_lineas l ON l.numero = v.numero "
-    "LEFT JOIN ventas_partes vp ON vp.numero = v.numero WHERE v.fecha >= ? AND v.fecha < ? "
+    "CAST(round(sum(CASE WHEN vp.iguales = 1 THEN COALESCE(vc.cuenta_productos, 1.0 / vp.partes) ELSE 1 END)) "
+    "AS INTEGER), CAST(sum(l.importe_centavos) AS BIGINT) "
+    "FROM ventas v JOIN ventas_lineas l ON l.numero = v.numero LEFT JOIN ventas_partes vp ON vp.numero = v.numero "
+    "LEFT JOIN ventas_cuotas vc ON vc.numero = v.numero WHERE v.fecha >= ? AND v.fecha < ? "
     "GROUP BY COALESCE(l.categoria, '') ORDER BY 3 DESC, 1";
 inline constexpr const char* POR_HORA =
-    "SELECT substr(fecha, 12, 2), count(*), sum(total_centavos) FROM ventas "
+    "SELECT substr(fecha, 12, 2), count(*), CAST(sum(total_centavos) AS BIGINT) FROM ventas "
     "WHERE fecha >= ? AND fecha < ? GROUP BY substr(fecha, 12, 2)";
 inline constexpr const char* POR_CUENTA =
-    "SELECT cuenta, count(*), sum(total_centavos) FROM ventas WHERE fecha >= ? AND fecha < ? "
+    "SELECT cuenta, count(*), CAST(sum(total_centavos) AS BIGINT) FROM ventas WHERE fecha >= ? AND fecha < ? "
     "GROUP BY cuenta ORDER BY 3 DESC, 1";
 inline constexpr const char* POR_METODO =
-    "SELECT metodo, count(*), sum(total_centavos) FROM ventas WHERE fecha >= ? AND fecha < ? "
+    "SELECT metodo, count(*), CAST(sum(total_centavos) AS BIGINT) FROM ventas WHERE fecha >= ? AND fecha < ? "
     "GROUP BY metodo ORDER BY 3 DESC, 1";
-// Payments that no sale row describes: the days before the detail was kept.
+// Payments that no sale row describes (the days before the detail was
+// kept), one by one: each counts as it was shown.
 inline constexpr const char* SIN_DETALLE =
-    "SELECT substr(p.fecha, 1, 10), count(*), sum(p.monto) FROM pagos p "
-    "WHERE p.fecha >= ? AND p.fecha < ? AND NOT EXISTS (SELECT 1 FROM ventas v WHERE v.pago_id = p.id) "
-    "GROUP BY substr(p.fecha, 1, 10) ORDER BY 1";
+    "SELECT substr(p.fecha, 1, 10), p.tipo, p.monto FROM pagos p "
+    "WHERE p.fecha >= ? AND p.fecha < ? AND p.monto IS NOT NULL "
+    "AND NOT EXISTS (SELECT 1 FROM ventas v WHERE v.pago_id = p.id) ORDER BY 1, 2";
 
 // The tickets a page at a time, in time order: the page after (fecha,
 // numero) of the previous page's last ticket, up to the period's end.
@@ -92,9 +105,12 @@ inline constexpr const char* TICKET =
 inline constexpr const char* LINEAS_TICKET =
     "SELECT numero, producto, COALESCE(categoria, ''), precio_centavos, importe_centavos "
     "FROM ventas_lineas WHERE numero = ? ORDER BY orden";
+// With the share each line's ticket paid, for an equal share, and the
+// ticket's subtotal that its lines' prices share.
 inline constexpr const char* LINEAS_PERIODO =
-    "SELECT v.numero, l.producto, COALESCE(l.categoria, ''), l.precio_centavos, l.importe_centavos "
-    "FROM ventas v JOIN ventas_lineas l ON l.numero = v.numero WHERE v.fecha >= ? AND v.fecha < ? "
+    "SELECT v.numero, l.producto, COALESCE(l.categoria, ''), l.precio_centavos, l.importe_centavos, "
+    "vp.parte, vp.partes, v.subtotal_centavos FROM ventas v JOIN ventas_lineas l ON l.numero = v.numero "
+    "LEFT JOIN ventas_partes vp ON vp.numero = v.numero AND vp.iguales = 1 WHERE v.fecha >= ? AND v.fecha < ? "
     "ORDER BY v.fecha, v.numero, l.orden";
 
 // The closings' Z numbers: one per closed day, kept when the day is closed

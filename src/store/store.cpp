@@ -115,7 +115,9 @@ namespace {
 
 [[noreturn]] void fallar(sqlite3* db, int codigo)
 {
-    throw ErrorBD(db ? sqlite3_errmsg(db) : sqlite3_errstr(codigo), codigo);
+    const std::string mensaje = db ? sqlite3_errmsg(db) : sqlite3_errstr(codigo);
+    // sum() past the largest integer: the state a server gives the same fault.
+    throw ErrorBD(mensaje, codigo, mensaje == "integer overflow" ? ErrorBD::ESTADO_DESBORDE : "");
 }
 
 bool solo_espacios(const char* resto)
@@ -324,7 +326,7 @@ namespace {
 // The version of the set-up below. Raise it by one whenever the set-up
 // changes (a table, a column or an index added or altered): a file stamped
 // with another version is set up again.
-constexpr long long VERSION_ESQUEMA = 5;
+constexpr long long VERSION_ESQUEMA = 6;
 
 const char* const TABLAS[] = {
     "CREATE TABLE IF NOT EXISTS pagos ("

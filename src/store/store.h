@@ -48,6 +48,9 @@ public:
     // The server could not be reached, or was lost: the windows word this
     // apart from a file that cannot be opened.
     bool sin_servidor() const { return estado_sin_servidor(estado_); }
+    // A number past what its type holds: a sum of integers past 64 bits.
+    bool desborde() const { return estado_ == ESTADO_DESBORDE; }
+    static constexpr const char* ESTADO_DESBORDE = "22003";
 
 private:
     int codigo_;

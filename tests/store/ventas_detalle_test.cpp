@@ -3,6 +3,12 @@
 
 #include <QFile>
 
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <functional>
+#include <limits>
+#include <map>
 #include <numeric>
 
 #include "core/centavos.h"
@@ -11,6 +17,7 @@
 #include "core/reporte_cierre.h"
 #include "soporte/entorno.h"
 #include "store/cierre_datos.h"
+#include "store/dividir_datos.h"
 #include "store/reporte_ventas_datos.h"
 #include "store/venta_datos.h"
 
@@ -85,6 +92,21 @@ protected:
     }
 
     ReporteVentas reporte(const Periodo& p = DIA) { return leer_reporte_ventas(*conectar(rutas), p); }
+
+    // A file from before the detail: its payments of 2026-03-10 (Efectivo
+    // 12.50 and 9.99, Tarjeta 7.25), no tickets, an old stamp; opened by the
+    // program, which then sells a Café on 2026-03-14.
+    void abrir_archivo_sin_detalle()
+    {
+        for (const char* tabla :
+             {"ventas_cuotas", "ventas_partes", "ventas_lineas", "ventas", "contadores", "cierres_z"})
+            sql(std::string("DROP TABLE ") + tabla + (GetParam() == Motor::Sqlite ? "" : " CASCADE"));
+        sql(GetParam() == Motor::Sqlite ? "PRAGMA user_version = 2000000" : "UPDATE version_esquema SET version = 2");
+        sql("INSERT INTO pagos (tipo, monto, fecha) VALUES ('Efectivo', 12.5, '2026-03-10 10:00:00'), "
+            "('Tarjeta', 7.25, '2026-03-10 11:00:00'), ('Efectivo', 9.99, '2026-03-10 12:00:00')");
+        conectar(rutas);  // the program opens the old file
+        ASSERT_TRUE(vender("2026-03-14 10:00:00", {{"Café", 2.5}}).ok);
+    }
 };
 
 INSTANTIATE_TEST_SUITE_P(Motores, DetalleVentas, ::testing::ValuesIn(MOTORES), nombre_motor);
@@ -194,21 +216,12 @@ TEST_P(DetalleVentas, LaPaginaDeTicketsSigueDondeTerminoLaAnterior)
 
 TEST_P(DetalleVentas, LosDiasAnterioresAlDetalleDicenSinDetalle)
 {
-    // A file from before the detail: its payments, no tickets, an old stamp.
-    sql("DROP TABLE ventas_lineas");
-    sql("DROP TABLE ventas");
-    sql("DROP TABLE contadores");
-    sql("DROP TABLE cierres_z");
-    sql(GetParam() == Motor::Sqlite ? "PRAGMA user_version = 2000000" : "UPDATE version_esquema SET version = 2");
-    sql("INSERT INTO pagos (tipo, monto, fecha) VALUES ('Efectivo', 12.5, '2026-03-10 10:00:00'), "
-        "('Tarjeta', 7.25, '2026-03-10 11:00:00')");
-    conectar(rutas);  // the program opens the old file
-    ASSERT_TRUE(vender("2026-03-14 10:00:00", {{"Café", 2.5}}).ok);
+    abrir_archivo_sin_detalle();
 
     const ReporteVentas r = reporte({"2026-03-10", "2026-03-14"});
     ASSERT_EQ(r.sin_detalle.size(), 1u);
     EXPECT_EQ(r.sin_detalle[0].dia, "2026-03-10");
-    EXPECT_EQ(r.sin_detalle[0].pagos, 2);
+    EXPECT_EQ(r.sin_detalle[0].pagos, 3);
     EXPECT_EQ(r.tickets, 1);
     EXPECT_EQ(r.total_centavos, 250);
     bool dice_sin_detalle = false;
@@ -307,8 +320,60 @@ TEST_P(DetalleVentas, ElArchivoDelContadorSeLeeDeVueltaTalCual)
     EXPECT_EQ(filas[0], CABECERA_TICKETS);
     EXPECT_EQ(filas[1], (std::vector<std::string>{"7", "2026-03-14", "09:05:00", "", "Café; \"Especial\"", "'=1+1",
                                                   "Efectivo", "1371,67", "137,17", "1234,50"}));
-    for (const std::string peligroso : {"+1", "-1", "@a", "\tx", "\rx"})
-        EXPECT_EQ(leer_csv(campo_csv(peligroso) + "\r\n").at(0).at(0), "'" + peligroso);
+    // Blanks in front of a formula do not stop a spreadsheet from running it.
+    for (const std::string peligroso : {"+1", "-1", "@a", "\tx", "\rx", " =1+1", "   @SUM(A1)", " \t-1", "\n+1"})
+        EXPECT_EQ(leer_csv(campo_csv(texto_csv(peligroso)) + "\r\n").at(0).at(0), "'" + peligroso);
+    for (const std::string inocente : {"", "a=1", " a", "Mesa 5"})
+        EXPECT_EQ(leer_csv(campo_csv(texto_csv(inocente)) + "\r\n").at(0).at(0), inocente);
+}
+
+// Reads an amount field as a spreadsheet with a decimal comma does; nothing
+// for a field it would keep as text.
+std::optional<long long> numero_de_hoja(const std::string& campo)
+{
+    std::string t = campo;
+    std::replace(t.begin(), t.end(), ',', '.');
+    double valor = 0;
+    const auto [fin, ec] = std::from_chars(t.data(), t.data() + t.size(), valor);
+    if (t.empty() || ec != std::errc() || fin != t.data() + t.size()) return std::nullopt;
+    return std::llround(valor * 100);
+}
+
+// Both files of a period with a refund line (a negative price): every
+// amount, negative ones too, reads as a number, and the columns add up to
+// the report's figures.
+TEST_P(DetalleVentas, LosImportesNegativosSeLeenComoNumerosYSuman)
+{
+    ASSERT_TRUE(vender("2026-03-14 10:00:00", {{"Café", 2.5}, {"Devolución", -3.0}}).ok);
+    ASSERT_TRUE(vender("2026-03-14 11:00:00", {{"Café", 2.5}, {"Té", 1.75}}, 10).ok);
+    const ReporteVentas r = reporte();
+    const ArchivosContador a = exportar_para_contador(*conectar(rutas), carpeta_reportes(rutas), DIA);
+
+    const auto tickets = leer_csv(leer_archivo(a.tickets).substr(3));
+    ASSERT_EQ(tickets.size(), 3u);
+    long long subtotal = 0, descuentos = 0, total = 0;
+    for (std::size_t i = 1; i < tickets.size(); ++i) {
+        for (std::size_t campo : {7u, 8u, 9u})
+            ASSERT_TRUE(numero_de_hoja(tickets[i].at(campo))) << tickets[i].at(campo);
+        subtotal += *numero_de_hoja(tickets[i][7]);
+        descuentos += *numero_de_hoja(tickets[i][8]);
+        total += *numero_de_hoja(tickets[i][9]);
+    }
+    EXPECT_EQ(tickets[1][9], "-0,50");
+    EXPECT_EQ(subtotal, r.subtotal_centavos);
+    EXPECT_EQ(descuentos, r.descuentos_centavos());
+    EXPECT_EQ(total, r.total_centavos);
+
+    const auto lineas = leer_csv(leer_archivo(a.lineas).substr(3));
+    ASSERT_EQ(lineas.size(), 5u);
+    long long importes = 0;
+    for (std::size_t i = 1; i < lineas.size(); ++i) {
+        ASSERT_TRUE(numero_de_hoja(lineas[i].at(3))) << lineas[i].at(3);
+        ASSERT_TRUE(numero_de_hoja(lineas[i].at(4))) << lineas[i].at(4);
+        importes += *numero_de_hoja(lineas[i][4]);
+    }
+    EXPECT_EQ(lineas[2][3], "-3,00");
+    EXPECT_EQ(importes, r.total_centavos);
 }
 
 TEST_P(DetalleVentas, UnaExportacionQueFallaNoDejaArchivoAMedias)
@@ -316,7 +381,7 @@ TEST_P(DetalleVentas, UnaExportacionQueFallaNoDejaArchivoAMedias)
     const std::string ruta = ruta_archivo(carpeta_reportes(rutas), "ventas_x.csv");
     EXPECT_THROW(escribir_csv(ruta, CABECERA_TICKETS,
                               [](const auto& agregar) {
-                                  agregar({"1"});
+                                  agregar({numero_csv(1)});
                                   throw std::runtime_error("corte");
                               }),
                  std::runtime_error);
@@ -329,6 +394,148 @@ TEST_P(DetalleVentas, UnaExportacionQueFallaNoDejaArchivoAMedias)
     } catch (const std::runtime_error& e) {
         EXPECT_NE(std::string(e.what()).find("la carpeta no existe"), std::string::npos) << e.what();
     }
+}
+
+// A day recorded before the detail shows what it took and how it was paid,
+// on the screen's figures, the PDF and both of the accountant's files;
+// never $0.00 and never an empty file.
+TEST_P(DetalleVentas, UnDiaSinDetalleMuestraSusPagosYSusMetodos)
+{
+    abrir_archivo_sin_detalle();
+    const Periodo dia_viejo{"2026-03-10", "2026-03-10"};
+    const ReporteVentas r = reporte(dia_viejo);
+    ASSERT_EQ(r.sin_detalle.size(), 1u);
+    EXPECT_EQ(r.sin_detalle[0].centavos, 2974);
+    ASSERT_EQ(r.sin_detalle[0].por_metodo.size(), 2u);
+    EXPECT_EQ(r.sin_detalle[0].por_metodo[0].nombre, "Efectivo");
+    EXPECT_EQ(r.sin_detalle[0].por_metodo[0].cantidad, 2);
+    EXPECT_EQ(r.sin_detalle[0].por_metodo[0].centavos, 2249);
+    EXPECT_EQ(r.sin_detalle[0].por_metodo[1].centavos, 725);
+    EXPECT_EQ(r.total_general(), 2974);
+    EXPECT_EQ(reporte({"2026-03-10", "2026-03-14"}).total_general(), 3224);
+
+    std::vector<std::string> renglones;
+    for (const PaginaDiseno& p : disenar_reporte_ventas(dia_viejo, r).paginas)
+        for (const TextoColocado& t : p.textos) renglones.push_back(t.texto);
+    auto despues_de = [&](const std::string& texto, std::size_t saltos) {
+        const auto i = std::find(renglones.begin(), renglones.end(), texto);
+        return i == renglones.end() || renglones.end() - i <= static_cast<long>(saltos)
+                   ? std::string()
+                   : *(i + static_cast<long>(saltos));
+    };
+    EXPECT_EQ(despues_de("Total", 1), "$29.74");
+    EXPECT_EQ(despues_de("Día 2026-03-10: sin detalle", 2), "$29.74");
+    EXPECT_EQ(despues_de("    Tarjeta", 2), "$7.25");
+
+    const ArchivosContador a = exportar_para_contador(*conectar(rutas), carpeta_reportes(rutas), dia_viejo);
+    const auto tickets = leer_csv(leer_archivo(a.tickets).substr(3));
+    ASSERT_EQ(tickets.size(), 3u);
+    EXPECT_EQ(tickets[1], (std::vector<std::string>{"", "2026-03-10", "", "", "Pagos sin detalle por línea (2 pagos)",
+                                                    "", "Efectivo", "", "", "22,49"}));
+    EXPECT_EQ(tickets[2][9], "7,25");
+    const auto lineas = leer_csv(leer_archivo(a.lineas).substr(3));
+    ASSERT_EQ(lineas.size(), 2u);
+    EXPECT_EQ(lineas[1],
+              (std::vector<std::string>{"", "Pagos sin detalle por línea del 2026-03-10", "", "", "29,74", ""}));
+}
+
+std::map<std::string, long long> cantidades(const std::vector<FilaTotal>& filas)
+{
+    std::map<std::string, long long> c;
+    for (const FilaTotal& f : filas) c[f.nombre] = f.cantidad;
+    return c;
+}
+
+// Table 1 (two Cafés and a Té) in two equal shares, paid either side of
+// midnight: the products count once, on the day the last share was paid,
+// and the lines' file shows each share's part of the prices, marked.
+TEST_P(DetalleVentas, UnaCuotaACadaLadoDeMedianocheCuentaCadaProductoUnaVez)
+{
+    sql("INSERT INTO pedidos_mesa (mesa, producto, precio) VALUES ('1', 'Café', 2.5), ('1', 'Café', 2.5), "
+        "('1', 'Té', 1.75)");
+    ASSERT_TRUE(guardar_division(rutas.DB_PATH, "1", *leer_cuenta_mesa(rutas.DB_PATH, "1"), 2, true, {}).ok);
+    for (const auto& [parte, momento] : {std::pair{1, "2026-03-14 23:59:30"}, std::pair{2, "2026-03-15 00:00:30"}}) {
+        reloj.fijar(momento);
+        const CuentaMesa vista = *leer_cuenta_mesa(rutas.DB_PATH, "1");
+        Venta v = venta_de_parte(vista, parte, "Efectivo", reloj.ahora(), "1");
+        v.cuenta = "ana";
+        ASSERT_TRUE(cobrar_parte(rutas.DB_PATH, "1", vista, parte, v).ok);
+    }
+    const Periodo dia_2{"2026-03-15", "2026-03-15"};
+    const Periodo ambos{"2026-03-14", "2026-03-15"};
+    using Cuenta = std::map<std::string, long long>;
+    auto c = conectar(rutas);
+    EXPECT_EQ(cantidades(leer_por_producto(*c, DIA)), (Cuenta{{"Café", 0}, {"Té", 0}}));
+    EXPECT_EQ(cantidades(leer_por_producto(*c, dia_2)), (Cuenta{{"Café", 2}, {"Té", 1}}));
+    EXPECT_EQ(cantidades(leer_por_producto(*c, ambos)), (Cuenta{{"Café", 2}, {"Té", 1}}));
+    EXPECT_EQ(cantidades(reporte(ambos).por_categoria), (Cuenta{{"Bebidas", 3}}));
+    EXPECT_EQ(sql("SELECT ventas FROM productos WHERE nombre IN ('Café', 'Té') ORDER BY nombre"),
+              (Filas{{2LL}, {1LL}}));
+
+    // 6.75 in two shares: 3.38 and 3.37, each line's price shared to match.
+    const ArchivosContador a = exportar_para_contador(*c, carpeta_reportes(rutas), ambos);
+    const auto lineas = leer_csv(leer_archivo(a.lineas).substr(3));
+    ASSERT_EQ(lineas.size(), 7u);
+    EXPECT_EQ(lineas[0].back(), "cuota");
+    std::vector<std::string> precios, marcas;
+    for (std::size_t i = 1; i < lineas.size(); ++i) {
+        precios.push_back(lineas[i][3]);
+        marcas.push_back(lineas[i][5]);
+    }
+    EXPECT_EQ(precios, (std::vector<std::string>{"1,25", "1,25", "0,88", "1,25", "1,25", "0,87"}));
+    EXPECT_EQ(marcas, (std::vector<std::string>{"cuota 1 de 2", "cuota 1 de 2", "cuota 1 de 2", "cuota 2 de 2",
+                                                "cuota 2 de 2", "cuota 2 de 2"}));
+}
+
+// Near the largest integer the average still rounds halves away from zero,
+// and the period's sums refuse with a reason instead of wrapping round or
+// losing cents.
+TEST(LimitesVentas, ElTicketPromedioNoDesborda)
+{
+    struct Caso {
+        long long tickets, total, promedio;
+    };
+    const Caso casos[] = {
+        {2, std::numeric_limits<long long>::max(), 4'611'686'018'427'387'904},
+        {3, std::numeric_limits<long long>::max() - 1, 3'074'457'345'618'258'602},
+        {2, 5, 3},
+        {3, 5, 2},
+        {4, -6, -2},
+    };
+    for (const Caso& c : casos) {
+        ReporteVentas r;
+        r.tickets = c.tickets;
+        r.total_centavos = c.total;
+        EXPECT_EQ(r.ticket_promedio(), c.promedio) << c.total;
+    }
+}
+
+TEST_P(DetalleVentas, LasSumasQueNoCabenSeRechazanConUnMotivo)
+{
+    sql("INSERT INTO pagos (id, tipo, monto, fecha) VALUES (1, 'Efectivo', 1.0, '2026-03-14 10:00:00'), "
+        "(2, 'Efectivo', 1.0, '2026-03-14 10:05:00')");
+    sql("INSERT INTO ventas (numero, pago_id, cuenta, mesa, cliente, descuento, subtotal_centavos, total_centavos, "
+        "metodo, fecha) VALUES (1, 1, 'ana', NULL, '', 0, 5000000000000000000, 5000000000000000000, 'Efectivo', "
+        "'2026-03-14 10:00:00'), (2, 2, 'ana', NULL, '', 0, 5000000000000000000, 5000000000000000000, 'Efectivo', "
+        "'2026-03-14 10:05:00')");
+    for (const std::function<void()>& leer :
+         std::vector<std::function<void()>>{[&] { reporte(); }, [&] { leer_por_hora(*conectar(rutas), DIA); }}) {
+        try {
+            leer();
+            ADD_FAILURE() << "sumas leídas";
+        } catch (const std::overflow_error& e) {
+            EXPECT_STREQ(e.what(), SUMAS_DESBORDADAS);
+        }
+    }
+
+    // The day's cash: two payments of 5e16 (recorded by an earlier version)
+    // pass the largest count of cents, so the closing refuses the day
+    // instead of a total that lost its cents.
+    sql("INSERT INTO pagos (id, tipo, monto, fecha) VALUES (3, 'Efectivo', 5e16, '2026-03-13 10:00:00'), "
+        "(4, 'Efectivo', 5e16, '2026-03-13 11:00:00'), (5, 'Efectivo', 9999999999999.99, '2026-03-12 11:00:00')");
+    EXPECT_FALSE(totales_finitos(obtener_datos_dia(rutas, "2026-03-13")));
+    // The largest sale the program records closes to the cent.
+    EXPECT_EQ(obtener_datos_dia(rutas, "2026-03-12").total, 9999999999999.99);
 }
 
 TEST(PeriodoVentas, RechazaHastaAntesDeDesdeYAvisaDeUnPeriodoLargo)

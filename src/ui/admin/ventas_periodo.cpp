@@ -55,16 +55,23 @@ void llenar(QTableWidget* t, const std::vector<FilaTotal>& filas, bool categoria
 QString texto_resumen(const ReporteVentas& r)
 {
     const std::optional<long long> promedio = r.ticket_promedio();
-    QString t = QStringLiteral("Tickets: %1    Subtotal: %2    Descuentos: %3    Total: %4    Ticket promedio: %5")
+    QString t = QStringLiteral("Tickets: %1    Subtotal: %2    Descuentos: %3    ")
                     .arg(r.tickets)
-                    .arg(dinero(r.subtotal_centavos), dinero(r.descuentos_centavos()), dinero(r.total_centavos),
-                         promedio ? dinero(*promedio) : QStringLiteral("—"));
+                    .arg(dinero(r.subtotal_centavos), dinero(r.descuentos_centavos()));
+    if (!r.sin_detalle.empty())
+        t += QStringLiteral("%1: %2    ").arg(QString::fromUtf8(SIN_DETALLE), dinero(r.sin_detalle_centavos()));
+    t += QStringLiteral("Total: %1    Ticket promedio: %2")
+             .arg(dinero(r.total_general()), promedio ? dinero(*promedio) : QStringLiteral("—"));
     const FilaTotal anuladas = r.total_anulaciones();
     t += QStringLiteral("\nAnulaciones: %1 (%2)").arg(anuladas.cantidad).arg(dinero(anuladas.centavos));
-    for (const DiaSinDetalle& s : r.sin_detalle)
-        t += QStringLiteral("\nDía %1: sin detalle (%2 pagos anteriores al registro por línea)")
+    for (const DiaSinDetalle& s : r.sin_detalle) {
+        QStringList metodos;
+        for (const FilaTotal& m : s.por_metodo) metodos << q(m.nombre) + " " + dinero(m.centavos);
+        t += QStringLiteral("\nDía %1: sin detalle (%2 pagos anteriores al registro por línea): %3 (%4)")
                  .arg(q(s.dia))
-                 .arg(s.pagos);
+                 .arg(s.pagos)
+                 .arg(dinero(s.centavos), metodos.join(QStringLiteral(", ")));
+    }
     return t;
 }
 
@@ -386,18 +393,10 @@ void VentanaVentas::exportar_pdf()
 void VentanaVentas::exportar_contador()
 {
     intentar(QStringLiteral("exportar para el contador"), [this] {
-        const std::string carpeta = carpeta_reportes(entorno_.rutas);
-        auto c = conectar(entorno_.rutas);
-        const std::string tickets = ruta_archivo(carpeta, nombre_exportacion("ventas", periodo_, "csv"));
-        const std::string lineas = ruta_archivo(carpeta, nombre_exportacion("lineas", periodo_, "csv"));
-        escribir_csv(tickets, CABECERA_TICKETS, [&](const auto& agregar) {
-            recorrer_tickets(*c, periodo_, [&](const TicketVenta& t) { agregar(campos_ticket(t)); });
-        });
-        escribir_csv(lineas, CABECERA_LINEAS, [&](const auto& agregar) {
-            recorrer_lineas(*c, periodo_, [&](const LineaVendida& l) { agregar(campos_linea(l)); });
-        });
+        const ArchivosContador a =
+            exportar_para_contador(*conectar(entorno_.rutas), carpeta_reportes(entorno_.rutas), periodo_);
         entorno_.dialogos.informacion(this, QStringLiteral("Exportación"),
-                                      QStringLiteral("Archivos guardados:\n%1\n%2").arg(q(tickets), q(lineas)));
+                                      QStringLiteral("Archivos guardados:\n%1\n%2").arg(q(a.tickets), q(a.lineas)));
     });
 }
 

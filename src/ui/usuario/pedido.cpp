@@ -63,7 +63,9 @@ void UsuarioWindow::agregar_fila(const std::string& name, double price, bool car
 
 void UsuarioWindow::update_total()
 {
-    total_label->setText(QString::fromStdString(texto_total(total, descuento)));
+    // From the lines in order, as the sale adds them: the running total can
+    // drift by a hair after removals.
+    total_label->setText(QString::fromStdString(texto_total(subtotal_de(order_items), descuento)));
     discount_label->setText(QString::fromStdString(texto_descuento(descuento)));
 }
 
