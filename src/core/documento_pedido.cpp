@@ -4,6 +4,7 @@
 #include <QList>
 #include <QString>
 
+#include "core/centavos.h"
 #include "core/dinero.h"
 #include "core/pedido.h"
 #include "core/reloj.h"
@@ -101,8 +102,13 @@ void poner_productos(Maqueta& m, const std::vector<LineaDocumento>& lineas)
 void poner_resumen(Maqueta& m, const DatosDocumento& datos)
 {
     const double subtotal = subtotal_de(datos.lineas);
-    const double valor_descuento = subtotal * (datos.descuento / 100.0);
-    const double total = subtotal - valor_descuento;
+    double valor_descuento = subtotal * (datos.descuento / 100.0);
+    double total = subtotal - valor_descuento;
+    if (datos.total_centavos) {
+        total = static_cast<double>(*datos.total_centavos) / 100.0;
+        valor_descuento =
+            static_cast<double>(centavos_de(subtotal).value_or(*datos.total_centavos) - *datos.total_centavos) / 100.0;
+    }
     // The summary follows the last product line; only a line that would
     // reach past the page's bottom edge goes to a new page.
     auto resumen = [&m](std::string texto, Letra letra, double paso) {

@@ -23,6 +23,11 @@ struct DatosDocumento {
     std::optional<std::string> metodo_pago;
     // A reprint of a recorded ticket: marked "COPIA" next to its title.
     bool copia = false;
+    // The amount charged, when the lines and the discount alone do not give
+    // it: a part of a split table takes its cents of the table's total, and
+    // a reprint shows what its sale recorded. The discount shown is then
+    // what lies between the subtotal and it.
+    std::optional<long long> total_centavos;
 };
 
 // "PRECUENTA" or "TICKET".

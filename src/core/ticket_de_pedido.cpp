@@ -18,6 +18,10 @@ TicketImpresion ticket_de_pedido(const DatosDocumento& datos, const std::tm& mom
     t.descuento_porcentaje = datos.descuento;
     t.descuento = std::llround(static_cast<double>(t.subtotal) * datos.descuento / 100.0);
     t.total = restar_centavos(t.subtotal, t.descuento);
+    if (datos.total_centavos) {
+        t.total = *datos.total_centavos;
+        t.descuento = restar_centavos(t.subtotal, t.total);
+    }
     t.metodo = datos.metodo_pago.value_or("");
     t.observacion = datos.observacion;
     t.cliente_o_mesa = datos.cliente;
