@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "core/centavos.h"
+#include "core/detalle_venta.h"
 
 long long total_en_centavos(const std::vector<LineaPedido>& lineas, int descuento)
 {
@@ -55,6 +56,68 @@ std::string unir_observaciones(const std::string& mesa_destino, const std::strin
         unida += observacion;
     }
     return unida;
+}
+
+namespace {
+
+std::vector<LineaPedido> como_pedido(const std::vector<LineaMesa>& lineas, std::optional<int> sin_parte)
+{
+    std::vector<LineaPedido> pedido;
+    for (const LineaMesa& l : lineas)
+        if (!sin_parte || l.parte != sin_parte) pedido.push_back({l.producto, l.precio, true});
+    return pedido;
+}
+
+}  // namespace
+
+std::vector<ParteCuenta> partes_vigentes(const std::vector<LineaMesa>& lineas, int descuento,
+                                         const std::vector<ParteCuenta>& division, long long saldo)
+{
+    if (division.empty()) return {};
+    const bool iguales = division.front().iguales;
+    std::vector<ParteCuenta> partes;
+    std::vector<std::size_t> por_cobrar;
+    std::vector<long long> subtotales;
+    long long cobrado = 0;
+    for (const ParteCuenta& p : division) {
+        if (p.numero) {
+            cobrado = sumar_centavos(cobrado, p.total_centavos);
+            partes.push_back(p);
+            continue;
+        }
+        long long subtotal = 0;
+        bool con_lineas = false;
+        for (const LineaMesa& l : lineas) {
+            if (l.parte != p.parte) continue;
+            con_lineas = true;
+            subtotal = sumar_centavos(subtotal, centavos_de(l.precio).value_or(0));
+        }
+        if (!iguales && !con_lineas) continue;
+        por_cobrar.push_back(partes.size());
+        // Equal weights give equal shares, the first ones a cent more.
+        subtotales.push_back(iguales ? 1 : subtotal);
+        partes.push_back(p);
+    }
+    if (por_cobrar.empty()) return partes;
+    const long long total = total_en_centavos(como_pedido(lineas, std::nullopt), descuento);
+    const long long resto = iguales ? restar_centavos(total, cobrado) : sumar_centavos(total, saldo);
+    const std::vector<long long> montos = repartir_total(subtotales, std::max(0LL, resto));
+    for (std::size_t i = 0; i < por_cobrar.size(); ++i) partes[por_cobrar[i]].total_centavos = montos[i];
+    return partes;
+}
+
+long long saldo_tras_cobrar(const CuentaMesa& cuenta, int parte)
+{
+    long long otras = 0;
+    for (const ParteCuenta& p : cuenta.division)
+        if (!p.numero && p.parte != parte) otras = sumar_centavos(otras, p.total_centavos);
+    return restar_centavos(otras, total_en_centavos(como_pedido(cuenta.lineas, parte), cuenta.descuento));
+}
+
+LineaDocumento linea_de_cuota(int parte, int partes, long long centavos)
+{
+    return {"Parte " + std::to_string(parte) + " de " + std::to_string(partes) + " (partes iguales)",
+            static_cast<double>(centavos) / 100.0};
 }
 
 namespace {

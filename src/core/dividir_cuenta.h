@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "core/documento_pedido.h"
 #include "core/pedido.h"
 #include "core/venta.h"
 
@@ -22,8 +23,9 @@ struct LineaMesa {
     bool operator==(const LineaMesa&) const = default;
 };
 
-// One part of a table's split, with its amount fixed when the split was
-// stored and the ticket number once it is paid.
+// One part of a table's split: what it is charged, and the ticket number
+// once it is paid. A paid part keeps what it was charged; the others follow
+// the lines that remain (see partes_vigentes).
 struct ParteCuenta {
     int parte = 0;
     int partes = 0;
@@ -62,6 +64,26 @@ std::vector<long long> cuotas_iguales(long long total_centavos, int partes);
 // without a part, a part outside 1 … partes, or a part without lines.
 // `parte_de_linea` gives each line's part (0 for none).
 std::optional<std::string> revisar_partes(const std::vector<int>& parte_de_linea, int partes);
+
+// The parts as the table stands now. Paid parts keep what they were
+// charged. In a split by lines, an unpaid part left without lines is gone,
+// and the others share the table's total as shown (its lines at its
+// discount) plus `saldo` by largest remainder of their subtotals, so they
+// add up to it to the cent. Equal shares share the table's total less what
+// the paid shares were charged, the first ones a cent more. A share is
+// never below zero.
+std::vector<ParteCuenta> partes_vigentes(const std::vector<LineaMesa>& lineas, int descuento,
+                                         const std::vector<ParteCuenta>& division, long long saldo);
+
+// What the other unpaid parts of a split by lines are charged beyond the
+// table's total as shown once `parte` is paid and its lines are gone: the
+// cents the parts paid so far took from (or left to) the rounding of the
+// lines that remain. It goes with the split until it is paid or stored anew.
+long long saldo_tras_cobrar(const CuentaMesa& cuenta, int parte);
+
+// The one line an equal share's ticket lists: "Parte 1 de 3 (partes
+// iguales)" at the share's amount, which already carries the discount.
+LineaDocumento linea_de_cuota(int parte, int partes, long long centavos);
 
 // The observation of two joined tables: each one that is not empty as
 // "{mesa}: {observación}", the destination's first, one per line.

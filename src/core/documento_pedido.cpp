@@ -132,7 +132,14 @@ ImportePedido importe_documento(const DatosDocumento& datos)
 {
     double subtotal = 0.0;
     for (const LineaDocumento& l : datos.lineas) subtotal += l.precio;
-    return importe_pedido(subtotal, datos.descuento);
+    ImportePedido importe = importe_pedido(subtotal, datos.descuento);
+    // A part of a split table, and its reprint, show what the part was
+    // charged; the discount is what lies between.
+    if (datos.total_centavos) {
+        importe.total = *datos.total_centavos;
+        importe.descuento = restar_centavos(importe.subtotal, importe.total);
+    }
+    return importe;
 }
 
 namespace {

@@ -24,13 +24,19 @@ struct DatosDocumento {
     std::optional<std::string> metodo_pago;
     // A reprint of a recorded ticket: marked "COPIA" next to its title.
     bool copia = false;
+    // The amount charged, when the lines and the discount alone do not give
+    // it: a part of a split table takes its cents of the table's total, and
+    // a reprint shows what its sale recorded. The discount shown is then
+    // what lies between the subtotal and it.
+    std::optional<long long> total_centavos;
 };
 
 // "PRECUENTA" or "TICKET".
 const char* palabra_tipo(bool es_precuenta);
 
 // The amounts the order screen showed and the sale recorded: importe_pedido
-// of the lines' prices in order and the discount. Throws as it does.
+// of the lines' prices in order and the discount, or the total a part of a
+// split table was charged when the document says so. Throws as it does.
 ImportePedido importe_documento(const DatosDocumento& datos);
 
 // Keeps letters and digits of any script, spaces and underscores; drops

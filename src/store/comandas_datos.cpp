@@ -6,6 +6,7 @@
 #include "core/contrasena.h"
 #include "core/reloj.h"
 #include "store/cierre_datos.h"
+#include "store/dividir_datos.h"
 #include "store/sql_comandas.h"
 #include "store/sql_mesas.h"
 
@@ -138,6 +139,7 @@ std::optional<std::string> anular_linea(const std::string& db_path, const Anulac
     const Filas f = c.ejecutar(sql_comandas::LINEA_CON_COMANDA, {a.linea_id, a.mesa});
     if (f.empty()) return "La línea ya no está en la mesa " + a.mesa + ".";
     const LineaConComanda linea = linea_de(f[0]);
+    if (auto motivo = anulacion_rechazada(c, a.mesa, linea.id)) return motivo;
     if (!linea.enviada()) {
         c.ejecutar(sql_comandas::BORRAR_LINEA, {linea.id});
         t.confirmar();

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "core/centavos.h"
 #include "store/sql_dividir.h"
 #include "store/sql_ventas.h"
 #include "store/venta_datos.h"
@@ -31,23 +32,10 @@ std::vector<ParteCuenta> leer_division(Conexion& c, const std::string& mesa)
     return partes;
 }
 
-std::vector<long long> montos_por_lineas(const CuentaMesa& vista, int partes, const std::vector<int>& parte_de_linea)
+long long leer_saldo(Conexion& c, const std::string& mesa)
 {
-    std::vector<long long> montos;
-    for (int parte = 1; parte <= partes; ++parte) {
-        std::vector<LineaPedido> lineas;
-        for (std::size_t i = 0; i < vista.lineas.size(); ++i)
-            if (parte_de_linea[i] == parte) lineas.push_back({vista.lineas[i].producto, vista.lineas[i].precio, true});
-        montos.push_back(total_en_centavos(lineas, vista.descuento));
-    }
-    return montos;
-}
-
-std::vector<long long> montos_iguales(const CuentaMesa& vista, int partes)
-{
-    std::vector<LineaPedido> lineas;
-    for (const LineaMesa& l : vista.lineas) lineas.push_back({l.producto, l.precio, true});
-    return cuotas_iguales(total_en_centavos(lineas, vista.descuento), partes);
+    const Filas f = c.ejecutar(sql_dividir::SALDO, {mesa});
+    return f.empty() ? 0 : entero(f[0][0]);
 }
 
 std::optional<std::string> lineas_sin_parte(const CuentaMesa& vista, const std::string& mesa)
@@ -64,8 +52,10 @@ std::optional<CuentaMesa> leer_cuenta(Conexion& c, const std::string& mesa)
 {
     const Filas fila = c.ejecutar(sql_dividir::MESA, {mesa});
     if (fila.empty()) return std::nullopt;
-    return CuentaMesa{texto(fila[0][0]), static_cast<int>(entero(fila[0][1])), texto(fila[0][2]), leer_lineas(c, mesa),
-                      leer_division(c, mesa)};
+    CuentaMesa cuenta{
+        texto(fila[0][0]), static_cast<int>(entero(fila[0][1])), texto(fila[0][2]), leer_lineas(c, mesa), {}};
+    cuenta.division = partes_vigentes(cuenta.lineas, cuenta.descuento, leer_division(c, mesa), leer_saldo(c, mesa));
+    return cuenta;
 }
 
 std::optional<CuentaMesa> leer_cuenta_mesa(const std::string& db_path, const std::string& mesa)
@@ -90,33 +80,65 @@ std::optional<std::string> cuotas_cobradas(Conexion& c, const std::string& mesa)
              "cuenta\".";
 }
 
+std::optional<std::string> anulacion_rechazada(Conexion& c, const std::string& mesa, long long linea_id)
+{
+    const std::optional<CuentaMesa> cuenta = leer_cuenta(c, mesa);
+    if (!cuenta || cuenta->division.empty() || !cuenta->division.front().iguales) return std::nullopt;
+    long long cobrado = 0;
+    for (const ParteCuenta& p : cuenta->division)
+        if (p.numero) cobrado = sumar_centavos(cobrado, p.total_centavos);
+    std::vector<LineaPedido> quedan;
+    for (const LineaMesa& l : cuenta->lineas)
+        if (l.id != linea_id) quedan.push_back({l.producto, l.precio, true});
+    const long long total = total_en_centavos(quedan, cuenta->descuento);
+    if (cobrado <= total) return std::nullopt;
+    return "La cuenta de la mesa " + mesa + " está dividida en partes iguales y lo ya cobrado (" + pesos(cobrado)
+           + ") superaría el total que quedaría en la mesa (" + pesos(total) + "). No se puede anular la línea.";
+}
+
+std::optional<ParteCuenta> parte_de_ticket(Conexion& c, long long numero)
+{
+    const Filas f = c.ejecutar(sql_dividir::PARTE_DE_TICKET, {numero});
+    if (f.empty()) return std::nullopt;
+    return ParteCuenta{static_cast<int>(entero(f[0][0])), static_cast<int>(entero(f[0][1])), entero(f[0][2]) != 0, 0,
+                       numero};
+}
+
 void agregar_limpieza_division(std::vector<Paso>& pasos)
 {
     pasos.push_back({sql_dividir::LIMPIAR_PARTES, {}});
     pasos.push_back({sql_dividir::LIMPIAR_DIVISIONES, {}});
+    pasos.push_back({sql_dividir::LIMPIAR_SALDOS, {}});
 }
 
 Resultado guardar_division(const std::string& db_path, const std::string& mesa, const CuentaMesa& vista, int partes,
                            bool iguales, const std::vector<int>& parte_de_linea)
 {
-    std::vector<long long> montos;
+    std::vector<LineaMesa> lineas = vista.lineas;
     if (iguales) {
-        montos = montos_iguales(vista, partes);
+        std::vector<LineaPedido> pedido;
+        for (const LineaMesa& l : vista.lineas) pedido.push_back({l.producto, l.precio, true});
+        // Refuses a share that would be zero or less.
+        cuotas_iguales(total_en_centavos(pedido, vista.descuento), partes);
+        for (LineaMesa& l : lineas) l.parte = 0;
     } else {
         if (const auto motivo = revisar_partes(parte_de_linea, partes)) throw std::runtime_error(*motivo);
-        if (parte_de_linea.size() != vista.lineas.size())
-            throw std::runtime_error("Cada producto debe estar en una parte.");
-        montos = montos_por_lineas(vista, partes, parte_de_linea);
+        if (parte_de_linea.size() != lineas.size()) throw std::runtime_error("Cada producto debe estar en una parte.");
+        for (std::size_t i = 0; i < lineas.size(); ++i) lineas[i].parte = parte_de_linea[i];
     }
+    std::vector<ParteCuenta> nuevas;
+    for (int parte = 1; parte <= partes; ++parte) nuevas.push_back({parte, partes, iguales, 0, std::nullopt});
+    const std::vector<ParteCuenta> montos = partes_vigentes(lineas, vista.descuento, nuevas, 0);
 
-    std::vector<Paso> pasos{{sql_dividir::OLVIDAR_PARTES, {mesa}}, {sql_dividir::OLVIDAR_DIVISION, {mesa}}};
-    for (std::size_t i = 0; i < vista.lineas.size(); ++i)
-        pasos.push_back({sql_dividir::ASIGNAR_PARTE,
-                         {vista.lineas[i].id, static_cast<long long>(iguales ? 0 : parte_de_linea[i])}});
-    for (int parte = 1; parte <= partes; ++parte)
+    std::vector<Paso> pasos{{sql_dividir::OLVIDAR_PARTES, {mesa}},
+                            {sql_dividir::OLVIDAR_DIVISION, {mesa}},
+                            {sql_dividir::OLVIDAR_SALDO, {mesa}}};
+    for (const LineaMesa& l : lineas)
+        pasos.push_back({sql_dividir::ASIGNAR_PARTE, {l.id, static_cast<long long>(*l.parte)}});
+    for (const ParteCuenta& p : montos)
         pasos.push_back({sql_dividir::CREAR_PARTE,
-                         {mesa, static_cast<long long>(parte), static_cast<long long>(partes),
-                          static_cast<long long>(iguales), montos[static_cast<std::size_t>(parte - 1)]}});
+                         {mesa, static_cast<long long>(p.parte), static_cast<long long>(partes),
+                          static_cast<long long>(iguales), p.total_centavos}});
     return en_transaccion(db_path, pasos, [&](Conexion& c) -> std::optional<std::string> {
         if (auto motivo = mesa_distinta(c, mesa, vista)) return motivo;
         return cuotas_cobradas(c, mesa);
@@ -143,11 +165,14 @@ Resultado cobrar_parte(const std::string& db_path, const std::string& mesa, cons
     } else {
         Venta sin_mesa = venta;
         sin_mesa.mesa.reset();
-        if (!p.iguales) pasos.push_back({sql_dividir::BORRAR_LINEAS_PARTE, {mesa, static_cast<long long>(parte)}});
+        if (!p.iguales) {
+            pasos.push_back({sql_dividir::BORRAR_LINEAS_PARTE, {mesa, static_cast<long long>(parte)}});
+            pasos.push_back({sql_dividir::GUARDAR_SALDO, {mesa, saldo_tras_cobrar(vista, parte)}});
+        }
         const std::vector<Paso> de_venta = pasos_de_venta(sin_mesa);
         pasos.insert(pasos.end(), de_venta.begin(), de_venta.end());
         pasos.push_back({sql_dividir::MESA_DE_LA_VENTA, {mesa}});
-        pasos.push_back({sql_dividir::PARTE_COBRADA, {mesa, static_cast<long long>(parte)}});
+        pasos.push_back({sql_dividir::PARTE_COBRADA, {p.total_centavos, mesa, static_cast<long long>(parte)}});
         pasos.push_back(registro);
         pasos.push_back({sql_dividir::LIMPIAR_PARTES, {}});
     }

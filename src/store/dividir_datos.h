@@ -11,7 +11,8 @@
 #include "core/venta.h"
 #include "store/store.h"
 
-// The table's row, lines and split; nothing for a table not on the plan.
+// The table's row, lines and split, its parts as they stand now (see
+// partes_vigentes); nothing for a table not on the plan.
 std::optional<CuentaMesa> leer_cuenta(Conexion& c, const std::string& mesa);
 // The same on a connection of its own. Throws ErrorBD when the file cannot
 // be read.
@@ -24,6 +25,14 @@ std::optional<std::string> mesa_distinta(Conexion& c, const std::string& mesa, c
 // it is split in equal shares and some are paid.
 std::optional<std::string> cuotas_cobradas(Conexion& c, const std::string& mesa);
 
+// The reason to refuse voiding the line `linea_id` of the table: its equal
+// shares paid so far would come to more than the lines that remain.
+std::optional<std::string> anulacion_rechazada(Conexion& c, const std::string& mesa, long long linea_id);
+
+// The part of a split that the ticket paid, if it paid one (its amount is
+// the ticket's total, not kept here).
+std::optional<ParteCuenta> parte_de_ticket(Conexion& c, long long numero);
+
 // What a sale that deleted table lines adds after deleting them: the parts
 // of lines that are gone, and the splits of tables left without lines.
 void agregar_limpieza_division(std::vector<Paso>& pasos);
@@ -35,8 +44,10 @@ void agregar_limpieza_division(std::vector<Paso>& pasos);
 Resultado guardar_division(const std::string& db_path, const std::string& mesa, const CuentaMesa& vista, int partes,
                            bool iguales, const std::vector<int>& parte_de_linea);
 
-// Records the sale of one part (built with venta_de_parte from vista) and,
-// for the last one, frees the table as a finalisation does. On success the
+// Records the sale of one part (built with venta_de_parte from vista), keeps
+// what it was charged and, for a part by lines, what the parts left are
+// charged beyond the lines they keep (saldo_tras_cobrar); the last one frees
+// the table as a finalisation does. On success the
 // one row holds the sale's ticket number.
 Resultado cobrar_parte(const std::string& db_path, const std::string& mesa, const CuentaMesa& vista, int parte,
                        const Venta& venta);

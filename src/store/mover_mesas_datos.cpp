@@ -26,8 +26,10 @@ Resultado mover_mesa(const std::string& db_path, const std::string& origen, cons
 {
     const std::vector<Paso> pasos{
         {sql_dividir::OLVIDAR_DIVISION, {destino}},
+        {sql_dividir::OLVIDAR_SALDO, {destino}},
         {sql_dividir::PASAR_LINEAS, {destino, origen}},
         {sql_dividir::PASAR_DIVISION, {destino, origen}},
+        {sql_dividir::PASAR_SALDO, {destino, origen}},
         {sql_mesas::ESTADO_MESA, {OCUPADA, static_cast<long long>(vista.descuento), vista.observacion, destino}},
         liberar(origen),
     };
@@ -47,6 +49,8 @@ Resultado unir_mesas(const std::string& db_path, const std::string& origen, cons
         {sql_dividir::OLVIDAR_PARTES, {destino}},
         {sql_dividir::OLVIDAR_DIVISION, {origen}},
         {sql_dividir::OLVIDAR_DIVISION, {destino}},
+        {sql_dividir::OLVIDAR_SALDO, {origen}},
+        {sql_dividir::OLVIDAR_SALDO, {destino}},
         {sql_dividir::PASAR_LINEAS, {destino, origen}},
         {sql_mesas::ESTADO_MESA, {OCUPADA, static_cast<long long>(descuento), observacion, destino}},
         liberar(origen),

@@ -14,6 +14,7 @@
 #include "core/documento_pedido.h"
 #include "core/exportar_ventas.h"
 #include "store/cierre_datos.h"
+#include "store/dividir_datos.h"
 #include "ui/admin/grafico_barras.h"
 #include "ui/impresion/impresion_ticket.h"
 
@@ -372,8 +373,16 @@ void VentanaVentas::reimprimir()
         datos.descuento = t->descuento;
         datos.metodo_pago = t->metodo;
         datos.copia = true;
-        for (const LineaVendida& l : leer_lineas_ticket(*c, *numero))
-            datos.lineas.push_back({l.producto, static_cast<double>(l.precio_centavos) / 100.0});
+        datos.total_centavos = t->total_centavos;
+        const std::optional<ParteCuenta> parte = parte_de_ticket(*c, *numero);
+        if (parte && parte->iguales) {
+            // As the share's own ticket showed it: one line, the discount in it.
+            datos.descuento = 0;
+            datos.lineas.push_back(linea_de_cuota(parte->parte, parte->partes, t->total_centavos));
+        } else {
+            for (const LineaVendida& l : leer_lineas_ticket(*c, *numero))
+                datos.lineas.push_back({l.producto, static_cast<double>(l.precio_centavos) / 100.0});
+        }
         const std::tm momento = momento_de(t->fecha);
         entregar_documento_pedido(entorno_, this, datos, escribir_documento_pedido(entorno_.rutas, datos, momento),
                                   momento, numero);

@@ -98,6 +98,11 @@ DialogoDividir::DialogoDividir(Entorno& entorno, QWidget* owner, std::string db_
     auto proteger = [this](void (DialogoDividir::*trabajo)()) {
         return [this, trabajo] { atrapar_errores(entorno_.dialogos, this, [&] { (this->*trabajo)(); }); };
     };
+    // Moving onto a part's cell with the arrow keys puts the keys in its box.
+    connect(tabla_, &QTableWidget::currentCellChanged, this, [this](int fila, int columna) {
+        if (columna == 2 && fila >= 0 && fila < static_cast<int>(parte_de_linea_.size()))
+            parte_de_linea_[static_cast<std::size_t>(fila)]->setFocus(Qt::TabFocusReason);
+    });
     connect(por_productos_, &QRadioButton::toggled, this, [this] { ajustar_partes(); });
     connect(partes_, &QSpinBox::valueChanged, this, [this] { ajustar_partes(); });
     connect(guardar_, &QPushButton::clicked, this, proteger(&DialogoDividir::guardar));
@@ -134,14 +139,27 @@ void DialogoDividir::mostrar_lineas()
         const QString precio = QString::fromStdString(con_miles(linea.precio));
         tabla_->setItem(fila, 0, new QTableWidgetItem(producto));
         tabla_->setItem(fila, 1, new QTableWidgetItem("$" + precio));
+        const QString nombre = QString("Parte de %1, $%2").arg(producto, precio);
         auto* parte = new QSpinBox(tabla_);
         parte->setObjectName(QString("parte_linea_%1").arg(fila));
-        parte->setAccessibleName(QString("Parte de %1, $%2").arg(producto, precio));
+        parte->setAccessibleName(nombre);
         parte->setRange(1, MAXIMO_PARTES);
+        // The cell under the box is what a screen reader walking the table
+        // reads: it carries the box's name and value.
+        auto* celda = new QTableWidgetItem;
+        tabla_->setItem(fila, 2, celda);
+        auto publicar = [celda, nombre](int valor) {
+            celda->setData(Qt::AccessibleTextRole, QString("%1: parte %2").arg(nombre).arg(valor));
+        };
+        connect(parte, &QSpinBox::valueChanged, this, publicar);
         parte->setValue(std::max(1, linea.parte.value_or(1)));
+        publicar(parte->value());
         tabla_->setCellWidget(fila, 2, parte);
+        // Tab goes from the table through the boxes, in row order, to the button.
+        QWidget::setTabOrder(parte_de_linea_.empty() ? static_cast<QWidget*>(tabla_) : parte_de_linea_.back(), parte);
         parte_de_linea_.push_back(parte);
     }
+    if (!parte_de_linea_.empty()) QWidget::setTabOrder(parte_de_linea_.back(), guardar_);
     ajustar_partes();
 }
 
@@ -198,26 +216,27 @@ QString DialogoDividir::cliente_de_parte(const ParteCuenta& parte) const
     return QString("%1 - Parte %2 de %3").arg(etiqueta_cliente(mesa_)).arg(parte.parte).arg(parte.partes);
 }
 
-PedidoActual DialogoDividir::pedido_de_parte(const ParteCuenta& parte) const
+DatosDocumento DialogoDividir::documento_de_parte(const ParteCuenta& parte, std::optional<std::string> metodo) const
 {
-    PedidoActual pedido;
-    pedido.observation = vista_.observacion;
+    DatosDocumento datos;
+    datos.es_precuenta = !metodo;
+    datos.cliente = cliente_de_parte(parte).toStdString();
+    datos.observacion = vista_.observacion;
+    datos.metodo_pago = std::move(metodo);
+    datos.total_centavos = parte.total_centavos;
     if (parte.iguales) {
-        // The share already carries the discount.
-        const std::string linea =
-            "Parte " + std::to_string(parte.parte) + " de " + std::to_string(parte.partes) + " (partes iguales)";
-        pedido.add_to_order(linea, static_cast<double>(parte.total_centavos) / 100.0, true);
-        return pedido;
+        datos.lineas.push_back(linea_de_cuota(parte.parte, parte.partes, parte.total_centavos));
+        return datos;
     }
-    pedido.descuento = vista_.descuento;
-    for (const LineaPedido& l : lineas_de_parte(vista_, parte.parte)) pedido.add_to_order(l.name, l.price, true);
-    return pedido;
+    datos.descuento = vista_.descuento;
+    for (const LineaPedido& l : lineas_de_parte(vista_, parte.parte)) datos.lineas.push_back({l.name, l.price});
+    return datos;
 }
 
 void DialogoDividir::precuenta()
 {
     if (const ParteCuenta* parte = parte_elegida())
-        generar_documento(this, entorno_, pedido_de_parte(*parte), cliente_de_parte(*parte), std::nullopt, true);
+        generar_documento(this, entorno_, documento_de_parte(*parte, std::nullopt));
 }
 
 void DialogoDividir::cobrar()
@@ -247,11 +266,11 @@ void DialogoDividir::cobrar()
         if (!cargar()) close();
         return;
     }
-    const PedidoActual pedido = pedido_de_parte(parte);
+    const DatosDocumento documento = documento_de_parte(parte, metodo);
     const bool ultima = es_ultima_parte(vista_, parte.parte);
     if (al_cambiar_) al_cambiar_();
     // The sale stands whatever happens to its ticket.
-    generar_documento(this, entorno_, pedido, cliente, metodo, false, entero(r.filas.at(0).at(0)));
+    generar_documento(this, entorno_, documento, entero(r.filas.at(0).at(0)));
     if (ultima) {
         dialogos.informacion(this, "Cuenta cobrada",
                              QString("Se cobraron todas las partes. La %1 quedó libre.").arg(etiqueta_mapa(mesa_)));

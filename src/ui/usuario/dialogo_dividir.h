@@ -1,7 +1,8 @@
 #pragma once
 // "Dividir cuenta": the table's lines, each with the part it goes to (or
-// "Partes iguales" with the number of shares), the parts as stored with
-// their amounts, and each part's own pre-bill and payment, in any order.
+// "Partes iguales" with the number of shares), the parts with what each is
+// charged as the table stands, and each part's own pre-bill and payment, in
+// any order.
 // "Guardar división" stores the split; nothing else writes until a part is
 // paid, so "Cancelar" leaves the table as it was. The last part paid frees
 // the table and closes the dialog. Modal; deletes itself when closed.
@@ -15,7 +16,7 @@
 #include <QString>
 
 #include "core/dividir_cuenta.h"
-#include "core/pedido_actual.h"
+#include "core/documento_pedido.h"
 #include "ui/entorno.h"
 
 class QListWidget;
@@ -46,8 +47,9 @@ private:
     void cobrar();
     // The part selected in the list, after a box when there is none.
     const ParteCuenta* parte_elegida();
-    // The part as its pre-bill and ticket show it.
-    PedidoActual pedido_de_parte(const ParteCuenta& parte) const;
+    // The part's pre-bill or ticket: its lines (an equal share, one line)
+    // and the cents it is charged.
+    DatosDocumento documento_de_parte(const ParteCuenta& parte, std::optional<std::string> metodo) const;
     QString cliente_de_parte(const ParteCuenta& parte) const;
 
     Entorno& entorno_;

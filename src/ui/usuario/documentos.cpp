@@ -10,7 +10,12 @@ DatosDocumento datos_del_pedido(const QString& cliente, const std::vector<LineaP
                                 const std::string& observacion, std::optional<std::string> metodo_pago,
                                 bool es_precuenta)
 {
-    DatosDocumento datos{es_precuenta, cliente.toStdString(), {}, descuento, observacion, std::move(metodo_pago)};
+    DatosDocumento datos;
+    datos.es_precuenta = es_precuenta;
+    datos.cliente = cliente.toStdString();
+    datos.descuento = descuento;
+    datos.observacion = observacion;
+    datos.metodo_pago = std::move(metodo_pago);
     for (const LineaPedido& linea : lineas) datos.lineas.push_back({linea.name, linea.price});
     return datos;
 }
@@ -20,23 +25,30 @@ DatosDocumento datos_del_pedido(const QString& cliente, const std::vector<LineaP
 void generar_documento(QWidget* ventana, Entorno& entorno, const PedidoActual& pedido, const QString& texto_cliente,
                        std::optional<std::string> metodo_pago, bool es_precuenta, std::optional<long long> numero)
 {
+    generar_documento(ventana, entorno,
+                      datos_del_pedido(texto_cliente, pedido.order_items, pedido.descuento, pedido.observation,
+                                       std::move(metodo_pago), es_precuenta),
+                      numero);
+}
+
+void generar_documento(QWidget* ventana, Entorno& entorno, DatosDocumento datos, std::optional<long long> numero)
+{
     Dialogos& dialogos = entorno.dialogos;
-    const QString cliente = recortar(texto_cliente);
+    const QString cliente = recortar(QString::fromStdString(datos.cliente));
     if (cliente.isEmpty()) {
         dialogos.advertencia(ventana, "Atención", "Ingrese cliente o mesa.");
         return;
     }
-    if (es_precuenta
+    datos.cliente = cliente.toStdString();
+    if (datos.es_precuenta
         && !dialogos.pregunta(ventana, "Confirmar Precuenta",
                               QString("¿Desea emitir la precuenta de %1?").arg(cliente)))
         return;
-    if (pedido.order_items.empty()) {
+    if (datos.lineas.empty()) {
         dialogos.advertencia(ventana, "Atención", "No hay productos en el pedido.");
         return;
     }
 
-    const DatosDocumento datos = datos_del_pedido(cliente, pedido.order_items, pedido.descuento, pedido.observation,
-                                                  std::move(metodo_pago), es_precuenta);
     const std::tm momento = entorno.reloj.ahora();
     std::string ruta;
     try {
@@ -50,5 +62,5 @@ void generar_documento(QWidget* ventana, Entorno& entorno, const PedidoActual& p
     entregar_documento_pedido(entorno, ventana, datos, ruta, momento, numero);
     dialogos.informacion(
         ventana, "Éxito",
-        QString("%1 generado correctamente en la carpeta correspondiente.").arg(palabra_tipo(es_precuenta)));
+        QString("%1 generado correctamente en la carpeta correspondiente.").arg(palabra_tipo(datos.es_precuenta)));
 }

@@ -7,6 +7,7 @@
 
 #include <QString>
 
+#include "core/documento_pedido.h"
 #include "core/pedido_actual.h"
 #include "ui/entorno.h"
 
@@ -17,4 +18,8 @@ class QWidget;
 // `ventana`. `numero` is the recorded sale's ticket number, for the printer.
 void generar_documento(QWidget* ventana, Entorno& entorno, const PedidoActual& pedido, const QString& texto_cliente,
                        std::optional<std::string> metodo_pago, bool es_precuenta,
+                       std::optional<long long> numero = std::nullopt);
+// The same for a document already put together (its client text not yet
+// trimmed).
+void generar_documento(QWidget* ventana, Entorno& entorno, DatosDocumento datos,
                        std::optional<long long> numero = std::nullopt);

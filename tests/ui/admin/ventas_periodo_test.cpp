@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 
 #include <QDateEdit>
@@ -17,6 +18,7 @@
 #include "soporte/decodificador_escpos.h"
 #include "soporte/impresora_red.h"
 #include "soporte/lector_pdf.h"
+#include "store/dividir_datos.h"
 #include "store/venta_datos.h"
 #include "ui/admin/grafico_barras.h"
 #include "ui/admin/ventas_periodo.h"
@@ -66,6 +68,14 @@ protected:
     void pulsar_en(VentanaVentas* v, const char* nombre) { v->findChild<QPushButton*>(nombre)->click(); }
 
     std::string reportes(const std::string& archivo) { return rutas.BASE_DIR + "/reportes/" + archivo; }
+
+    std::vector<std::string> archivos_en_tickets()
+    {
+        std::vector<std::string> rutas_pdf;
+        for (const auto& e : std::filesystem::directory_iterator(rutas.TICKETS_DIR))
+            rutas_pdf.push_back(e.path().string());
+        return rutas_pdf;
+    }
 };
 
 // What the window reads from the sales, on each engine.
@@ -158,6 +168,45 @@ TEST_P(VentasPeriodo, ConImpresoraLaCopiaSaleConSuNumeroYSuHoraSinAbrirElCajon)
     EXPECT_NE(copia.linea("Ticket N\xA7 2"), nullptr);           // º in CP850
     EXPECT_NE(copia.linea("Fecha: 14/03/2026 11:45"), nullptr);  // the sale's time, not the reprint's
     EXPECT_EQ(copia.cuantos(TipoEvento::cajon), 0u);
+}
+
+// A table of $100.00 paid in three equal shares: the reprint of a share
+// shows the share it charged, on paper and in the PDF, not the table.
+TEST_P(VentasPeriodo, LaCopiaDeUnaCuotaMuestraLoQueSeCobro)
+{
+    QTcpServer impresora;
+    ASSERT_TRUE(impresora.listen(QHostAddress::LocalHost, 0));
+    std::ofstream(rutas.CONFIG_PATH, std::ios::app)
+        << "impresora_tickets=tcp:127.0.0.1:" << impresora.serverPort() << "\nimpresora_columnas=32\n";
+    sql("INSERT INTO mesas (numero, estado, descuento, observacion) VALUES ('6', 'ocupada', 0, '')");
+    sql("INSERT INTO pedidos_mesa (mesa, producto, precio) VALUES ('6', 'Vino', 100.0)");
+    reloj.fijar("2026-03-14 12:00:00");
+    const CuentaMesa vista = leer_cuenta_mesa(rutas.DB_PATH, "6").value();
+    ASSERT_TRUE(guardar_division(rutas.DB_PATH, "6", vista, 3, true, {}).ok);
+    const CuentaMesa dividida = leer_cuenta_mesa(rutas.DB_PATH, "6").value();
+    Venta venta = venta_de_parte(dividida, 1, "Efectivo", reloj.ahora(), "6");
+    venta.cliente = "Mesa 6 - Parte 1 de 3";
+    ASSERT_TRUE(cobrar_parte(rutas.DB_PATH, "6", dividida, 1, venta).ok);
+
+    reloj.fijar("2026-03-14 21:05:09");
+    VentanaVentas* v = abrir_ventas();
+    QTableWidget* tickets = tabla_con(v, "Número", 6);
+    ASSERT_NE(tickets, nullptr);
+    ASSERT_EQ(tickets->rowCount(), 1);
+    tickets->selectRow(0);
+    pulsar_en(v, "reimprimir");
+
+    const Impresion copia = decodificar_escpos(recibir(impresora));
+    std::vector<std::string> importes;
+    for (const LineaImpresa& l : copia.lineas)
+        if (l.texto.rfind("TOTAL", 0) == 0 || l.texto.rfind("Subtotal", 0) == 0) importes.push_back(l.texto);
+    ASSERT_EQ(importes.size(), 2u);
+    for (const std::string& importe : importes) EXPECT_TRUE(importe.ends_with("$33.34")) << importe;
+    ASSERT_EQ(archivos_en_tickets().size(), 1u);
+    const PdfLeido pdf = leer_pdf(archivos_en_tickets()[0]);
+    const PaginaLeida& pagina = pdf.paginas.at(0);
+    EXPECT_EQ(renglon(pagina, palabra(pagina, "TOTAL:").base), "TOTAL: $33.34");
+    EXPECT_EQ(renglon(pagina, palabra(pagina, "Subtotal:").base), "Subtotal: $33.34");
 }
 
 TEST_F(PeriodoSinDatos, RechazaUnPeriodoAlRevesYDiceSiNoPuedeExportar)
