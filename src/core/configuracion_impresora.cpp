@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <sstream>
 #include <stdexcept>
 #include <system_error>
@@ -22,6 +23,10 @@ constexpr const char* CLAVE_CORTE = "impresora_corte";
 constexpr const char* CLAVE_CAJON = "impresora_cajon";
 constexpr const char* CLAVE_ABRIR = "abrir_documentos";
 constexpr const char* CLAVE_NOMBRE = "nombre_cafe";
+constexpr const char* CLAVE_ESPERA_CONEXION = "impresora_espera_conexion";
+constexpr const char* CLAVE_ESPERA_TOTAL = "impresora_espera_total";
+constexpr const char* CLAVE_ESTADO = "impresora_estado";
+constexpr int MAXIMA_ESPERA_S = 60;
 
 bool empieza(const std::string& s, std::string_view prefijo) { return s.rfind(prefijo, 0) == 0; }
 
@@ -63,22 +68,58 @@ std::string clave_de(const std::string& linea)
     return igual == std::string::npos ? std::string() : sin_espacios(limpia.substr(0, igual));
 }
 
+// A wait in whole seconds, from 1 to MAXIMA_ESPERA_S, in milliseconds.
+int leer_espera_ms(const std::string& ruta, const char* clave, int por_defecto_ms)
+{
+    const auto valor = leer_ajuste(ruta, clave);
+    if (!valor) return por_defecto_ms;
+    const std::optional<int> s = entero_de(*valor);
+    if (!s || *s < 1 || *s > MAXIMA_ESPERA_S)
+        throw invalido(clave, *valor, "se esperan los segundos, de 1 a " + std::to_string(MAXIMA_ESPERA_S));
+    return *s * 1000;
+}
+
+const char* si_no(bool valor) { return valor ? "si" : "no"; }
+
+// "HOST:PUERTO" or "[IPv6]:PUERTO" split in two; nullopt when malformed.
+std::optional<std::pair<std::string, int>> anfitrion_y_puerto(const std::string& texto)
+{
+    const auto dos_puntos = texto.rfind(':');
+    if (dos_puntos == std::string::npos || dos_puntos == 0) return std::nullopt;
+    const std::optional<int> puerto = entero_de(std::string_view(texto).substr(dos_puntos + 1));
+    if (!puerto || *puerto < 1 || *puerto > 65535) return std::nullopt;
+    std::string anfitrion = texto.substr(0, dos_puntos);
+    if (anfitrion.front() == '[') {
+        if (anfitrion.size() < 3 || anfitrion.back() != ']') return std::nullopt;
+        anfitrion = anfitrion.substr(1, anfitrion.size() - 2);
+        if (anfitrion.find(':') == std::string::npos) return std::nullopt;
+    } else if (anfitrion.find_first_of(":[]") != std::string::npos) {
+        // A bare IPv6 address cannot be told from its port.
+        return std::nullopt;
+    }
+    return std::pair(anfitrion, *puerto);
+}
+
 }  // namespace
+
+void AjustesImpresora::repartir_envio()
+{
+    for (DestinoImpresora* d : {&destino, &cocina, &barra}) d->envio = envio;
+}
 
 DestinoImpresora leer_destino(const std::string& texto, const std::string& clave)
 {
     DestinoImpresora d;
     if (texto.empty()) return d;
     if (empieza(texto, "tcp:")) {
-        const std::string resto = texto.substr(4);
-        const auto dos_puntos = resto.rfind(':');
-        const std::optional<int> puerto =
-            dos_puntos == std::string::npos ? std::nullopt : entero_de(std::string_view(resto).substr(dos_puntos + 1));
-        if (dos_puntos == 0 || !puerto || *puerto < 1 || *puerto > 65535)
-            throw invalido(clave, texto, "se espera tcp:DIRECCIÓN:PUERTO, por ejemplo tcp:192.168.0.50:9100");
+        const auto partes = anfitrion_y_puerto(texto.substr(4));
+        if (!partes)
+            throw invalido(clave, texto,
+                           "se espera tcp:DIRECCIÓN:PUERTO, por ejemplo tcp:192.168.0.50:9100 o, con IPv6, "
+                           "tcp:[fd00::50]:9100");
         d.tipo = DestinoImpresora::Tipo::tcp;
-        d.anfitrion = resto.substr(0, dos_puntos);
-        d.puerto = *puerto;
+        d.anfitrion = partes->first;
+        d.puerto = partes->second;
         return d;
     }
     const std::pair<const char*, DestinoImpresora::Tipo> prefijos[] = {
@@ -98,7 +139,10 @@ DestinoImpresora leer_destino(const std::string& texto, const std::string& clave
 std::string texto_destino(const DestinoImpresora& d)
 {
     switch (d.tipo) {
-    case DestinoImpresora::Tipo::tcp: return "tcp:" + d.anfitrion + ":" + std::to_string(d.puerto);
+    case DestinoImpresora::Tipo::tcp: {
+        const bool ipv6 = d.anfitrion.find(':') != std::string::npos;
+        return "tcp:" + (ipv6 ? "[" + d.anfitrion + "]" : d.anfitrion) + ":" + std::to_string(d.puerto);
+    }
     case DestinoImpresora::Tipo::dispositivo: return "dispositivo:" + d.ruta;
     case DestinoImpresora::Tipo::cola: return "cola:" + d.ruta;
     case DestinoImpresora::Tipo::ninguno: break;
@@ -134,6 +178,14 @@ AjustesImpresora leer_ajustes_impresora(const std::string& ruta)
     a.perfil.cajon = leer_si_no(ruta, CLAVE_CAJON, a.perfil.cajon);
     a.abrir_documentos = leer_si_no(ruta, CLAVE_ABRIR, a.abrir_documentos);
     a.nombre_cafe = leer_ajuste(ruta, CLAVE_NOMBRE).value_or(a.nombre_cafe);
+    a.envio.espera_conexion_ms = leer_espera_ms(ruta, CLAVE_ESPERA_CONEXION, a.envio.espera_conexion_ms);
+    a.envio.espera_total_ms = leer_espera_ms(ruta, CLAVE_ESPERA_TOTAL, a.envio.espera_total_ms);
+    if (a.envio.espera_conexion_ms > a.envio.espera_total_ms)
+        throw invalido(CLAVE_ESPERA_CONEXION, std::to_string(a.envio.espera_conexion_ms / 1000),
+                       "no puede pasar de " + std::string(CLAVE_ESPERA_TOTAL) + "="
+                           + std::to_string(a.envio.espera_total_ms / 1000));
+    a.envio.pedir_estado = leer_si_no(ruta, CLAVE_ESTADO, a.envio.pedir_estado);
+    a.repartir_envio();
     return a;
 }
 
@@ -172,8 +224,11 @@ ParesAjuste pares_de(const AjustesImpresora& a)
         {CLAVE_COLUMNAS, std::to_string(a.perfil.columnas)},
         {CLAVE_TABLA, a.perfil.tabla == TablaCodigos::cp858 ? "858" : "850"},
         {CLAVE_CORTE, corte},
-        {CLAVE_CAJON, a.perfil.cajon ? "si" : "no"},
-        {CLAVE_ABRIR, a.abrir_documentos ? "si" : "no"},
+        {CLAVE_CAJON, si_no(a.perfil.cajon)},
+        {CLAVE_ABRIR, si_no(a.abrir_documentos)},
+        {CLAVE_ESPERA_CONEXION, std::to_string(a.envio.espera_conexion_ms / 1000)},
+        {CLAVE_ESPERA_TOTAL, std::to_string(a.envio.espera_total_ms / 1000)},
+        {CLAVE_ESTADO, si_no(a.envio.pedir_estado)},
     };
 }
 

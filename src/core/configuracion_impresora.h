@@ -8,13 +8,24 @@
 
 #include "core/escpos.h"
 
+// How long a printer may keep the sender waiting, and whether it is asked
+// for its state after the data: the same for every printer of a terminal.
+struct EnvioImpresora {
+    int espera_conexion_ms = 3000;  // name lookup and connection, or reaching the print service
+    int espera_total_ms = 10000;    // the whole job, the above included
+    bool pedir_estado = true;       // ESC/POS DLE EOT: paper out, cover open, offline
+
+    bool operator==(const EnvioImpresora&) const = default;
+};
+
 // Where the bytes go.
 struct DestinoImpresora {
     enum class Tipo { ninguno, tcp, dispositivo, cola };
     Tipo tipo = Tipo::ninguno;
-    std::string anfitrion;  // tcp
+    std::string anfitrion;  // tcp: a name, an IPv4 address or a bare IPv6 one
     int puerto = 0;         // tcp
     std::string ruta;       // the device file, or the queue's name
+    EnvioImpresora envio;
 
     bool configurado() const { return tipo != Tipo::ninguno; }
 };
@@ -30,6 +41,11 @@ struct AjustesImpresora {
     // still opens it in the viewer as before.
     bool abrir_documentos = false;
     std::string nombre_cafe = "Cafetería";
+    EnvioImpresora envio;
+
+    // Gives every destination this terminal's limits, which a transport
+    // reads from the destination alone.
+    void repartir_envio();
 
     // Whether a written ticket or pre-bill is opened in the viewer.
     bool abrir_en_visor() const { return !destino.configurado() || abrir_documentos; }
@@ -37,7 +53,8 @@ struct AjustesImpresora {
     bool comandas_activas() const { return cocina.configurado() || barra.configurado(); }
 };
 
-// "tcp:HOST:PUERTO", "dispositivo:RUTA", "cola:NOMBRE" or empty. Anything
+// "tcp:HOST:PUERTO" (an IPv6 address in brackets, "tcp:[::1]:9100"),
+// "dispositivo:RUTA", "cola:NOMBRE" or empty. Anything
 // else throws std::runtime_error with the reason in Spanish, naming the
 // settings line `clave`.
 DestinoImpresora leer_destino(const std::string& texto, const std::string& clave = "impresora_tickets");

@@ -3,6 +3,9 @@
 #include <array>
 #include <string_view>
 
+#include <QList>
+#include <QString>
+
 namespace {
 
 constexpr char32_t REEMPLAZO = 0xFFFD;
@@ -106,6 +109,25 @@ std::string_view llano(char32_t c)
     return "?";
 }
 
+// The characters of the text, composed: "e" followed by a combining acute
+// accent, as some keyboards and macOS file names write it, becomes "é",
+// which the code page has.
+std::u32string compuesto(std::string_view utf8)
+{
+    std::u32string caracteres;
+    caracteres.reserve(utf8.size());
+    bool ascii = true;
+    for (std::size_t i = 0; i < utf8.size();) {
+        caracteres += siguiente(utf8, i);
+        ascii = ascii && caracteres.back() < 0x80;
+    }
+    if (ascii) return caracteres;
+    const QList<uint> nfc = QString::fromUcs4(caracteres.data(), static_cast<qsizetype>(caracteres.size()))
+                                .normalized(QString::NormalizationForm_C)
+                                .toUcs4();
+    return {nfc.begin(), nfc.end()};
+}
+
 }  // namespace
 
 int numero_escpos(TablaCodigos tabla) { return tabla == TablaCodigos::cp858 ? 19 : 2; }
@@ -114,8 +136,7 @@ std::string a_tabla(std::string_view utf8, TablaCodigos tabla)
 {
     std::string bytes;
     bytes.reserve(utf8.size());
-    for (std::size_t i = 0; i < utf8.size();) {
-        const char32_t c = siguiente(utf8, i);
+    for (const char32_t c : compuesto(utf8)) {
         if (es_control(c)) continue;
         if (c < 0x80) {
             bytes += static_cast<char>(c);

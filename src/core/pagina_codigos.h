@@ -12,7 +12,9 @@ enum class TablaCodigos { cp850, cp858 };
 // The number that selects the table with ESC t.
 int numero_escpos(TablaCodigos tabla);
 
-// One byte per printed character, so a result's size is its width. Control
+// One byte per printed character, so a result's size is its width. The text
+// is composed first (Unicode NFC), so a letter followed by a combining
+// accent prints as the accented letter. Control
 // characters (U+0000-U+001F, U+007F, U+0080-U+009F) are dropped, so that
 // user text can never carry a printer command; a character the table lacks
 // becomes its plain form ("€" is "EUR" on CP850, curly quotes and dashes

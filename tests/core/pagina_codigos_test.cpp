@@ -68,6 +68,11 @@ TEST(PaginaCodigos, LoQueLaTablaNoTieneNiLosControlesLleganALaImpresora)
         {"ı", TablaCodigos::cp858, "?"},  // the one CP850 letter CP858 gives up for "€"
         {"“Cafe” ‘solo’ – doble — … −1", cp850, "\"Cafe\" 'solo' - doble - ... -1"},
         {"té 中 😀", cp850, "t\x82 ? ?"},
+        // Decomposed accents, as some keyboards and pasted text bring them,
+        // print as the letter the table has; a mark with no such letter is "?".
+        {"Cafe\u0301 N\u0303andu\u0301 x\u0301", cp850,
+         "Caf\x82 \xA5"
+         "and\xA3 x?"},
         // Commands hidden in user text lose their control bytes, C0, DEL and C1.
         {"T\xC3\xA9\x1Bp\x00\x19\xFA"s, cp850, "T\x82p?"},
         {"a\x1D"

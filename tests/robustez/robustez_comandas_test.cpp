@@ -37,7 +37,7 @@ protected:
 
     std::vector<FalloComanda> enviar()
     {
-        const DestinoImpresora destino{DestinoImpresora::Tipo::tcp, "127.0.0.1", cocina.serverPort(), {}};
+        const DestinoImpresora destino{DestinoImpresora::Tipo::tcp, "127.0.0.1", cocina.serverPort(), {}, {}};
         return enviar_pendientes_mesa(rutas.DB_PATH, {std::string("3"), {}, "maria", reloj.ahora()}, 0,
                                       [&destino](const Comanda& c) {
                                           return ImpresorasSistema().enviar(destino, codificar_comanda(c, {}));

@@ -7,6 +7,8 @@ namespace {
 constexpr unsigned char ESC = 0x1B;
 constexpr unsigned char GS = 0x1D;
 constexpr unsigned char LF = 0x0A;
+constexpr unsigned char DLE = 0x10;
+constexpr unsigned char EOT = 0x04;
 
 class Lector {
 public:
@@ -21,6 +23,12 @@ public:
             } else if (b == ESC || b == GS) {
                 if (!actual_.empty()) fallar("orden a mitad de renglón", i_ - 1);
                 b == ESC ? orden_esc() : orden_gs();
+            } else if (b == DLE) {
+                if (!actual_.empty()) fallar("orden a mitad de renglón", i_ - 1);
+                const std::size_t desde = i_ - 1;
+                argumento({EOT});
+                const int cual = argumento({1, 2, 4});
+                evento(TipoEvento::estado, cual, desde);
             } else if (b < 0x20 || b == 0x7F) {
                 fallar("byte de control desconocido", i_ - 1);
             } else {

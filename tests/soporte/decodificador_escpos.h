@@ -23,11 +23,12 @@ struct LineaImpresa {
     std::size_t columnas() const { return texto.size() * static_cast<std::size_t>(ancho); }
 };
 
-enum class TipoEvento { inicio, tabla, avance, corte_total, corte_parcial, cajon };
+// `estado` is a network printer's state asked after the data (DLE EOT n).
+enum class TipoEvento { inicio, tabla, avance, corte_total, corte_parcial, cajon, estado };
 
 struct EventoImpresora {
     TipoEvento tipo;
-    int valor = 0;  // the table's number, the lines fed or the drawer's pin
+    int valor = 0;  // the table's number, the lines fed, the drawer's pin or the state asked
     std::size_t posicion = 0;
     std::size_t fin = 0;  // offset just past the command
 };

@@ -176,6 +176,7 @@ void DialogoImpresoras::mostrar(const AjustesImpresora& a)
     corte_->setCurrentIndex(static_cast<int>(a.perfil.corte));
     cajon_->setChecked(a.perfil.cajon);
     abrir_documentos_->setChecked(a.abrir_documentos);
+    envio_ = a.envio;
 }
 
 AjustesImpresora DialogoImpresoras::ajustes() const
@@ -190,6 +191,8 @@ AjustesImpresora DialogoImpresoras::ajustes() const
     a.perfil.corte = static_cast<PerfilImpresora::Corte>(corte_->currentIndex());
     a.perfil.cajon = cajon_->isChecked();
     a.abrir_documentos = abrir_documentos_->isChecked();
+    a.envio = envio_;
+    a.repartir_envio();
     return a;
 }
 

@@ -49,6 +49,9 @@ private:
     QCheckBox* abrir_documentos_ = nullptr;
     std::vector<DestinoCategoria> categorias_;
     std::vector<QComboBox*> destinos_;
+    // The waits and the state query, which only the settings file sets:
+    // kept so that saving the form does not reset them.
+    EnvioImpresora envio_;
 };
 
 // Adds "🖨️ Impresoras" to the menu; it opens the dialog over `ventana`.

@@ -3,9 +3,9 @@
 std::optional<std::string> ImpresorasSistema::enviar(const DestinoImpresora& destino, const std::string& bytes)
 {
     switch (destino.tipo) {
-    case DestinoImpresora::Tipo::tcp: return enviar_por_tcp(destino.anfitrion, destino.puerto, bytes);
-    case DestinoImpresora::Tipo::dispositivo: return enviar_a_dispositivo(destino.ruta, bytes);
-    case DestinoImpresora::Tipo::cola: return enviar_a_cola(destino.ruta, bytes);
+    case DestinoImpresora::Tipo::tcp: return enviar_por_tcp(destino.anfitrion, destino.puerto, bytes, destino.envio);
+    case DestinoImpresora::Tipo::dispositivo: return enviar_a_dispositivo(destino.ruta, bytes, destino.envio);
+    case DestinoImpresora::Tipo::cola: return enviar_a_cola(destino.ruta, bytes, destino.envio);
     case DestinoImpresora::Tipo::ninguno: break;
     }
     return "no hay impresora de tickets configurada";
@@ -16,3 +16,5 @@ Impresoras& impresoras_de(const Entorno& entorno)
     static ImpresorasSistema del_sistema;
     return entorno.impresoras ? *entorno.impresoras : del_sistema;
 }
+
+std::string segundos(int ms) { return std::to_string((ms + 999) / 1000) + " s"; }
