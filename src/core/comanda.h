@@ -1,7 +1,8 @@
 #pragma once
 // Kitchen and bar tickets ("comandas"): what the cook or the barman must
-// prepare, in large type, and the slips that cancel a line or repeat a
-// comanda or send it again. Pure layout and grouping; storing and sending live elsewhere.
+// prepare, in large type, and the slips that cancel a line, reprint a
+// comanda or send it again. Pure layout and grouping; storing and sending
+// live elsewhere.
 
 #include <optional>
 #include <string>
