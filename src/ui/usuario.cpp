@@ -79,7 +79,7 @@ UsuarioWindow::UsuarioWindow(Entorno& entorno, std::string cuenta, QWidget* pare
     load_categories();
     // Comandas a printer never took, or that a terminal left half-sent when
     // it stopped, go out again once the window is up.
-    if (comandas_guardadas(DB_PATH) > 0)
+    if (con_comandas() && comandas_guardadas(DB_PATH) > 0)
         QTimer::singleShot(0, this, [this] { proteger([this] { enviar_comandas_guardadas(); }); });
 }
 
@@ -89,9 +89,20 @@ void UsuarioWindow::enviar_comandas_guardadas()
     mostrar_comandas_guardadas();
 }
 
+bool UsuarioWindow::con_comandas() const
+{
+    try {
+        return leer_ajustes_impresora(entorno_.rutas.CONFIG_PATH).comandas_activas();
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
 void UsuarioWindow::mostrar_comandas_guardadas()
 {
-    const long long n = comandas_guardadas(DB_PATH);
+    // A terminal with no kitchen or bar printer sends none: it does not ask
+    // the database either.
+    const long long n = con_comandas() ? comandas_guardadas(DB_PATH) : 0;
     btn_comandas_guardadas->setText(QString("📨 Comandas sin enviar (%1)").arg(n));
     btn_comandas_guardadas->setVisible(n > 0);
 }

@@ -83,6 +83,8 @@ public:
     // Sends every comanda kept for a retry, and shows how many are left.
     void enviar_comandas_guardadas();
     void mostrar_comandas_guardadas();
+    // Whether this terminal has a kitchen or a bar printer.
+    bool con_comandas() const;
 
     const std::string DB_PATH;
     // The current order; the members below are its parts under the names
