@@ -11,6 +11,7 @@ bool en_blanco(const std::string& texto) { return texto.find_first_not_of(" \t\r
 const char* titulo(Comanda::Tipo tipo)
 {
     switch (tipo) {
+    case Comanda::Tipo::reenvio: return "REENVÍO";
     case Comanda::Tipo::reimpresion: return "REIMPRESIÓN";
     case Comanda::Tipo::anulacion: return "ANULACIÓN";
     case Comanda::Tipo::nueva: break;

@@ -1,7 +1,8 @@
 #pragma once
 // Kitchen and bar tickets ("comandas"): what the cook or the barman must
-// prepare, in large type, and the slips that cancel a line or repeat a
-// comanda. Pure layout and grouping; storing and sending live elsewhere.
+// prepare, in large type, and the slips that cancel a line, reprint a
+// comanda or send it again. Pure layout and grouping; storing and sending
+// live elsewhere.
 
 #include <optional>
 #include <string>
@@ -29,7 +30,9 @@ struct RenglonComanda {
 std::vector<RenglonComanda> agrupar_renglones(const std::vector<std::string>& productos);
 
 struct Comanda {
-    enum class Tipo { nueva, reimpresion, anulacion };
+    // A repeat ("reenvio") is a comanda sent again with its number after a
+    // try that may have printed it.
+    enum class Tipo { nueva, reenvio, reimpresion, anulacion };
     Tipo tipo = Tipo::nueva;
     DestinoComanda destino = DestinoComanda::cocina;
     // The day's number; a void carries the number of the comanda its line

@@ -1,5 +1,6 @@
 #include "store/comandas_datos.h"
 
+#include <algorithm>
 #include <map>
 
 #include "core/centavos.h"
@@ -7,6 +8,7 @@
 #include "core/reloj.h"
 #include "store/cierre_datos.h"
 #include "store/dividir_datos.h"
+#include "store/remitente_comanda.h"
 #include "store/sql_comandas.h"
 #include "store/sql_mesas.h"
 
@@ -31,19 +33,21 @@ Comanda comanda_de(const OrigenComanda& o, Comanda::Tipo tipo, DestinoComanda de
     return c;
 }
 
-// Inside the transaction `t`, which holds the write lock: the comanda goes
-// to its printer with the day's next number, and only once the printer took
-// it are the number, the comanda and the marks of `lineas` written and
-// committed. On a failure nothing is written and the number stays free.
-std::optional<std::string> enviar_y_registrar(Conexion& c, Transaccion& t, Comanda comanda,
-                                              const std::vector<long long>& lineas, const std::tm& momento,
-                                              const EnviarComanda& enviar)
+std::time_t segundos_ahora() { return std::time(nullptr); }
+
+struct Reclamada {
+    long long id = 0;
+    Comanda comanda;
+};
+
+// In the claim's transaction: a new comanda of `lineas` (their products in
+// `productos`), numbered and marked "enviando" for `remitente`.
+Reclamada reclamar_nueva(Conexion& c, const Remitente& remitente, Comanda comanda, const std::vector<long long>& lineas,
+                         const std::vector<std::string>& productos, const std::tm& momento)
 {
     const std::string dia = formatear(momento, FORMATO_DIA);
-    comanda.numero = entero(c.ejecutar(sql_comandas::SIGUIENTE_NUMERO, {dia}).at(0).at(0));
-    if (std::optional<std::string> motivo = enviar(comanda)) return motivo;
-
-    c.ejecutar(sql_comandas::TOMAR_NUMERO, {dia});
+    comanda.numero = entero(c.ejecutar(sql_comandas::TOMAR_NUMERO, {dia}).at(0).at(0));
+    comanda.renglones = agrupar_renglones(productos);
     const long long id = entero(c.ejecutar(sql_comandas::INSERTAR_COMANDA,
                                            {dia, *comanda.numero, nombre_destino(comanda.destino), nulo_o(comanda.mesa),
                                             comanda.cliente, comanda.cuenta, comanda.hora, comanda.observacion})
@@ -53,128 +57,14 @@ std::optional<std::string> enviar_y_registrar(Conexion& c, Transaccion& t, Coman
     for (const RenglonComanda& r : comanda.renglones)
         c.ejecutar(sql_comandas::INSERTAR_RENGLON, {id, ++orden, r.cantidad, r.producto});
     for (long long linea : lineas) c.ejecutar(sql_comandas::MARCAR_ENVIADA, {linea, id});
-    t.confirmar();
-    return std::nullopt;
+    c.ejecutar(sql_comandas::POR_ENVIAR, {id, remitente.nombre(), static_cast<long long>(segundos_ahora())});
+    return {id, std::move(comanda)};
 }
 
-LineaConComanda linea_de(const Fila& f)
+Comanda leer_comanda(Conexion& c, long long id)
 {
-    LineaConComanda l{entero(f.at(0)), texto(f.at(1)), real(f.at(2)), std::nullopt, std::nullopt, std::nullopt};
-    if (!es_nulo(f.at(3))) {
-        l.comanda_id = entero(f.at(3));
-        l.comanda_numero = entero(f.at(4));
-        l.destino = destino_de_nombre(texto(f.at(5)));
-    }
-    return l;
-}
-
-std::optional<std::string> destino_producto(Conexion& c, const std::string& producto)
-{
-    const Filas f = c.ejecutar(sql_comandas::DESTINO_PRODUCTO, {producto});
-    if (f.empty()) return std::nullopt;
-    return texto(f[0][0]);
-}
-
-}  // namespace
-
-std::vector<FalloComanda> enviar_pendientes_mesa(const std::string& db_path, const OrigenComanda& origen,
-                                                 long long desde_id, const EnviarComanda& enviar)
-{
-    const std::string& mesa = *origen.mesa;
-    Conexion c(db_path, ESPERA_CONSULTA_MS);
-    std::vector<FalloComanda> fallos;
-    for (DestinoComanda destino : DESTINOS_COMANDA) {
-        Transaccion t(c);
-        std::vector<long long> lineas;
-        std::vector<std::string> productos;
-        for (const Fila& f : c.ejecutar(sql_comandas::PENDIENTES_MESA, {mesa, desde_id, nombre_destino(destino)})) {
-            lineas.push_back(entero(f.at(0)));
-            productos.push_back(texto(f.at(1)));
-        }
-        if (lineas.empty()) continue;
-        Comanda comanda = comanda_de(origen, Comanda::Tipo::nueva, destino);
-        comanda.renglones = agrupar_renglones(productos);
-        const Filas datos_mesa = c.ejecutar(sql_mesas::LEER_MESA, {mesa});
-        if (!datos_mesa.empty()) comanda.observacion = texto(datos_mesa[0].at(1));
-        if (auto motivo = enviar_y_registrar(c, t, comanda, lineas, origen.momento, enviar))
-            fallos.push_back({destino, *motivo});
-    }
-    return fallos;
-}
-
-std::vector<FalloComanda> enviar_lineas_venta(const std::string& db_path, const OrigenComanda& origen,
-                                              const std::vector<std::string>& productos, const std::string& observacion,
-                                              const EnviarComanda& enviar)
-{
-    Conexion c(db_path, ESPERA_CONSULTA_MS);
-    std::map<std::string, std::vector<std::string>> por_destino;
-    for (const std::string& p : productos)
-        if (std::optional<std::string> d = destino_producto(c, p)) por_destino[*d].push_back(p);
-    std::vector<FalloComanda> fallos;
-    for (DestinoComanda destino : DESTINOS_COMANDA) {
-        const auto suyos = por_destino.find(nombre_destino(destino));
-        if (suyos == por_destino.end()) continue;
-        Transaccion t(c);
-        Comanda comanda = comanda_de(origen, Comanda::Tipo::nueva, destino);
-        comanda.renglones = agrupar_renglones(suyos->second);
-        comanda.observacion = observacion;
-        if (auto motivo = enviar_y_registrar(c, t, comanda, {}, origen.momento, enviar))
-            fallos.push_back({destino, *motivo});
-    }
-    return fallos;
-}
-
-std::vector<LineaConComanda> lineas_con_comanda(const std::string& db_path, const std::string& mesa)
-{
-    Conexion c(db_path, ESPERA_CONSULTA_MS);
-    std::vector<LineaConComanda> lineas;
-    for (const Fila& f : c.ejecutar(sql_comandas::LINEAS_CON_COMANDA, {mesa})) lineas.push_back(linea_de(f));
-    return lineas;
-}
-
-std::optional<std::string> anular_linea(const std::string& db_path, const Anulacion& a, const EnviarComanda& avisar)
-{
-    Conexion c(db_path, ESPERA_CONSULTA_MS);
-    Transaccion t(c);
-    const Filas f = c.ejecutar(sql_comandas::LINEA_CON_COMANDA, {a.linea_id, a.mesa});
-    if (f.empty()) return "La línea ya no está en la mesa " + a.mesa + ".";
-    const LineaConComanda linea = linea_de(f[0]);
-    if (auto motivo = anulacion_rechazada(c, a.mesa, linea.id)) return motivo;
-    if (!linea.enviada()) {
-        c.ejecutar(sql_comandas::BORRAR_LINEA, {linea.id});
-        t.confirmar();
-        return std::nullopt;
-    }
-    if (en_blanco(a.motivo)) return "Indique el motivo de la anulación.";
-
-    OrigenComanda origen{a.mesa, {}, a.cuenta, a.momento};
-    Comanda aviso = comanda_de(origen, Comanda::Tipo::anulacion, linea.destino.value_or(DestinoComanda::cocina));
-    aviso.numero = linea.comanda_numero;
-    aviso.renglones = {{1, linea.producto}};
-    aviso.motivo = a.motivo;
-    if (std::optional<std::string> motivo = avisar(aviso))
-        return "No se pudo enviar la anulación a " + nombre_destino(aviso.destino) + ":\n" + *motivo
-               + "\nLa línea sigue en la mesa.";
-
-    c.ejecutar(sql_comandas::INSERTAR_ANULACION,
-               {formatear(a.momento, FORMATO_DIA), formatear(a.momento, FORMATO_HORA), a.mesa, linea.producto,
-                centavos_de(linea.precio).value_or(0), a.motivo, a.cuenta, nulo_o(a.autorizada_por),
-                nulo_o(linea.comanda_id)});
-    c.ejecutar(sql_comandas::BORRAR_MARCA, {linea.id});
-    c.ejecutar(sql_comandas::BORRAR_LINEA, {linea.id});
-    t.confirmar();
-    return std::nullopt;
-}
-
-std::optional<Comanda> reimpresion_ultima_comanda(const std::string& db_path, const std::string& mesa)
-{
-    Conexion c(db_path, ESPERA_CONSULTA_MS);
-    const Filas ultima = c.ejecutar(sql_comandas::ULTIMA_COMANDA_MESA, {mesa});
-    if (ultima.empty() || es_nulo(ultima[0].at(0))) return std::nullopt;
-    const long long id = entero(ultima[0][0]);
     const Fila f = c.ejecutar(sql_comandas::COMANDA, {id}).at(0);
     Comanda r;
-    r.tipo = Comanda::Tipo::reimpresion;
     r.numero = entero(f.at(0));
     r.destino = destino_de_nombre(texto(f.at(1))).value_or(DestinoComanda::cocina);
     if (!es_nulo(f.at(2))) r.mesa = texto(f.at(2));
@@ -185,6 +75,259 @@ std::optional<Comanda> reimpresion_ultima_comanda(const std::string& db_path, co
     for (const Fila& renglon : c.ejecutar(sql_comandas::RENGLONES, {id}))
         r.renglones.push_back({entero(renglon.at(0)), texto(renglon.at(1))});
     return r;
+}
+
+// In the claim's transaction: the comandas kept for a retry, and those
+// whose sender died while sending them, of the table (every one for none),
+// now this sender's. A table's comanda takes the table's current name.
+std::vector<Reclamada> reclamar_guardadas(Conexion& c, const Remitente& remitente,
+                                          const std::optional<std::string>& mesa)
+{
+    const std::time_t ahora = segundos_ahora();
+    std::vector<Reclamada> reclamadas;
+    for (const Fila& f : c.ejecutar(sql_comandas::POR_ENVIAR_DE_MESA, {nulo_o(mesa), nulo_o(mesa), nulo_o(mesa)})) {
+        const long long id = entero(f.at(0));
+        const std::string estado = texto(f.at(1));
+        if (estado == "enviando" && remitente_vivo(texto(f.at(2)), entero(f.at(3)), ahora)) continue;
+        c.ejecutar(sql_comandas::TOMAR_POR_ENVIAR, {remitente.nombre(), static_cast<long long>(ahora), id, estado});
+        if (mesa) c.ejecutar(sql_comandas::MESA_DE_COMANDA, {*mesa, id});
+        Comanda comanda = leer_comanda(c, id);
+        if (entero(c.ejecutar(sql_comandas::REPETIDA, {id}).at(0).at(0)) != 0) comanda.tipo = Comanda::Tipo::reenvio;
+        reclamadas.push_back({id, std::move(comanda)});
+    }
+    return reclamadas;
+}
+
+// Steps 2 and 3 for what step 1 claimed and committed: each comanda to its
+// printer with no transaction open, then its outcome in a short one, as
+// long as this sender still holds it.
+std::vector<FalloComanda> enviar_reclamadas(Conexion& c, const Remitente& remitente,
+                                            const std::vector<Reclamada>& reclamadas, const EnviarComanda& enviar)
+{
+    std::vector<FalloComanda> fallos;
+    for (const Reclamada& r : reclamadas) {
+        // Written before the printer may print it: a sender that dies from
+        // here on leaves a comanda that comes again as a repeat.
+        c.ejecutar(sql_comandas::ENTREGANDO, {r.id, remitente.nombre()});
+        const std::optional<std::string> motivo = enviar(r.comanda);
+        Transaccion t(c);
+        c.ejecutar(motivo ? sql_comandas::FALLIDA : sql_comandas::ENVIADA, {r.id, remitente.nombre()});
+        t.confirmar();
+        if (motivo) fallos.push_back({r.comanda.destino, *motivo});
+    }
+    return fallos;
+}
+
+LineaConComanda linea_de(const Fila& f)
+{
+    LineaConComanda l{entero(f.at(0)), texto(f.at(1)), real(f.at(2)), std::nullopt, std::nullopt, std::nullopt};
+    if (!es_nulo(f.at(3))) {
+        l.comanda_id = entero(f.at(3));
+        l.comanda_numero = entero(f.at(4));
+        l.destino = destino_de_nombre(texto(f.at(5)));
+        l.por_enviar = !es_nulo(f.at(6));
+    }
+    return l;
+}
+
+std::optional<std::string> destino_producto(Conexion& c, const std::string& producto)
+{
+    const Filas f = c.ejecutar(sql_comandas::DESTINO_PRODUCTO, {producto});
+    if (f.empty() || es_nulo(f[0][0])) return std::nullopt;
+    return texto(f[0][0]);
+}
+
+// The claim, step 1, in one short transaction that commits before any
+// printer is talked to; then steps 2 and 3.
+std::vector<FalloComanda> reclamar_y_enviar(
+    const std::string& db_path, const EnviarComanda& enviar,
+    const std::function<std::vector<Reclamada>(Conexion&, const Remitente&)>& reclamar)
+{
+    Conexion c(db_path, ESPERA_CONSULTA_MS);
+    const Remitente remitente;
+    std::vector<Reclamada> reclamadas;
+    {
+        Transaccion t(c);
+        reclamadas = reclamar(c, remitente);
+        t.confirmar();
+    }
+    return enviar_reclamadas(c, remitente, reclamadas, enviar);
+}
+
+}  // namespace
+
+std::vector<FalloComanda> enviar_pendientes_mesa(const std::string& db_path, const OrigenComanda& origen,
+                                                 const EnviarComanda& enviar)
+{
+    const std::string& mesa = *origen.mesa;
+    return reclamar_y_enviar(db_path, enviar, [&](Conexion& c, const Remitente& remitente) {
+        std::vector<Reclamada> reclamadas = reclamar_guardadas(c, remitente, mesa);
+        const Filas datos_mesa = c.ejecutar(sql_mesas::LEER_MESA, {mesa});
+        const std::string observacion = datos_mesa.empty() ? std::string() : texto(datos_mesa[0].at(1));
+        for (DestinoComanda destino : DESTINOS_COMANDA) {
+            std::vector<long long> lineas;
+            std::vector<std::string> productos;
+            for (const Fila& f : c.ejecutar(sql_comandas::SIN_RECLAMAR_MESA, {mesa, nombre_destino(destino)})) {
+                lineas.push_back(entero(f.at(0)));
+                productos.push_back(texto(f.at(1)));
+            }
+            if (lineas.empty()) continue;
+            Comanda comanda = comanda_de(origen, Comanda::Tipo::nueva, destino);
+            comanda.observacion = observacion;
+            reclamadas.push_back(reclamar_nueva(c, remitente, comanda, lineas, productos, origen.momento));
+        }
+        return reclamadas;
+    });
+}
+
+std::vector<FalloComanda> enviar_lineas_venta(const std::string& db_path, const OrigenComanda& origen,
+                                              const std::vector<std::string>& productos, const std::string& observacion,
+                                              const EnviarComanda& enviar)
+{
+    return reclamar_y_enviar(db_path, enviar, [&](Conexion& c, const Remitente& remitente) {
+        std::map<std::string, std::vector<std::string>> por_destino;
+        for (const std::string& p : productos)
+            if (std::optional<std::string> d = destino_producto(c, p)) por_destino[*d].push_back(p);
+        std::vector<Reclamada> reclamadas;
+        for (DestinoComanda destino : DESTINOS_COMANDA) {
+            const auto suyos = por_destino.find(nombre_destino(destino));
+            if (suyos == por_destino.end()) continue;
+            Comanda comanda = comanda_de(origen, Comanda::Tipo::nueva, destino);
+            comanda.observacion = observacion;
+            reclamadas.push_back(reclamar_nueva(c, remitente, comanda, {}, suyos->second, origen.momento));
+        }
+        return reclamadas;
+    });
+}
+
+std::vector<FalloComanda> enviar_comandas_guardadas(const std::string& db_path, const EnviarComanda& enviar)
+{
+    return reclamar_y_enviar(db_path, enviar, [](Conexion& c, const Remitente& remitente) {
+        return reclamar_guardadas(c, remitente, std::nullopt);
+    });
+}
+
+long long comandas_guardadas(const std::string& db_path)
+{
+    try {
+        Conexion c(db_path, ESPERA_CONSULTA_MS);
+        const std::time_t ahora = segundos_ahora();
+        long long n = 0;
+        for (const Fila& f : c.ejecutar(sql_comandas::POR_ENVIAR_DE_MESA, {Valor(), Valor(), Valor()}))
+            if (texto(f.at(1)) != "enviando" || !remitente_vivo(texto(f.at(2)), entero(f.at(3)), ahora)) ++n;
+        return n;
+    } catch (const ErrorBD&) {
+        return 0;
+    }
+}
+
+std::vector<LineaConComanda> lineas_con_comanda(const std::string& db_path, const std::string& mesa)
+{
+    Conexion c(db_path, ESPERA_CONSULTA_MS);
+    std::vector<LineaConComanda> lineas;
+    for (const Fila& f : c.ejecutar(sql_comandas::LINEAS_CON_COMANDA, {mesa})) lineas.push_back(linea_de(f));
+    return lineas;
+}
+
+namespace {
+
+std::optional<LineaConComanda> linea_actual(Conexion& c, const Anulacion& a)
+{
+    const Filas f = c.ejecutar(sql_comandas::LINEA_CON_COMANDA, {a.vista.id, a.mesa});
+    if (f.empty()) return std::nullopt;
+    return linea_de(f[0]);
+}
+
+FalloAnulacion linea_cambiada(const Anulacion& a)
+{
+    return {"La línea «" + a.vista.producto + "» de la mesa " + a.mesa
+                + " cambió en otra terminal (se envió, se anuló o se cobró). Se vuelven a cargar las líneas.",
+            true};
+}
+
+}  // namespace
+
+std::optional<FalloAnulacion> anular_linea(const std::string& db_path, const Anulacion& a, const EnviarComanda& avisar)
+{
+    Conexion c(db_path, ESPERA_CONSULTA_MS);
+    if (!a.vista.enviada()) {
+        Transaccion t(c);
+        if (linea_actual(c, a) != a.vista) return linea_cambiada(a);
+        if (auto motivo = anulacion_rechazada(c, a.mesa, a.vista.id)) return FalloAnulacion{*motivo};
+        if (a.vista.comanda_id) {
+            // It leaves the comanda kept for its retry.
+            const long long comanda = *a.vista.comanda_id;
+            c.ejecutar(sql_comandas::QUITAR_DEL_RENGLON, {comanda, comanda, a.vista.producto});
+            c.ejecutar(sql_comandas::BORRAR_RENGLONES_VACIOS, {comanda});
+            c.ejecutar(sql_comandas::OLVIDAR_COMANDA_VACIA, {comanda, comanda});
+            c.ejecutar(sql_comandas::BORRAR_MARCA, {a.vista.id});
+        }
+        c.ejecutar(sql_comandas::BORRAR_DESTINO, {a.vista.id});
+        c.ejecutar(sql_comandas::BORRAR_LINEA, {a.vista.id});
+        t.confirmar();
+        return std::nullopt;
+    }
+    if (en_blanco(a.motivo)) return FalloAnulacion{"Indique el motivo de la anulación."};
+    if (linea_actual(c, a) != a.vista) return linea_cambiada(a);
+    if (auto motivo = anulacion_rechazada(c, a.mesa, a.vista.id)) return FalloAnulacion{*motivo};
+
+    OrigenComanda origen{a.mesa, {}, a.cuenta, a.momento};
+    Comanda aviso = comanda_de(origen, Comanda::Tipo::anulacion, a.vista.destino.value_or(DestinoComanda::cocina));
+    aviso.numero = a.vista.comanda_numero;
+    aviso.renglones = {{1, a.vista.producto}};
+    aviso.motivo = a.motivo;
+    // The printer is talked to with no transaction open; the line is then
+    // checked again, as another terminal may have voided it meanwhile.
+    if (std::optional<std::string> motivo = avisar(aviso))
+        return FalloAnulacion{"No se pudo enviar la anulación a " + nombre_destino(aviso.destino) + ":\n" + *motivo
+                              + "\nLa línea sigue en la mesa."};
+
+    Transaccion t(c);
+    if (linea_actual(c, a) != a.vista) return linea_cambiada(a);
+    if (auto motivo = anulacion_rechazada(c, a.mesa, a.vista.id)) return FalloAnulacion{*motivo};
+    c.ejecutar(sql_comandas::INSERTAR_ANULACION,
+               {formatear(a.momento, FORMATO_DIA), formatear(a.momento, FORMATO_HORA), a.mesa, a.vista.producto,
+                centavos_de(a.vista.precio).value_or(0), a.motivo, a.cuenta, nulo_o(a.autorizada_por),
+                nulo_o(a.vista.comanda_id)});
+    c.ejecutar(sql_comandas::BORRAR_MARCA, {a.vista.id});
+    c.ejecutar(sql_comandas::BORRAR_DESTINO, {a.vista.id});
+    c.ejecutar(sql_comandas::BORRAR_LINEA, {a.vista.id});
+    t.confirmar();
+    return std::nullopt;
+}
+
+std::optional<Comanda> reimpresion_de_mesa(const std::string& db_path, const std::string& mesa, DestinoComanda destino)
+{
+    Conexion c(db_path, ESPERA_CONSULTA_MS);
+    std::vector<std::string> productos;
+    std::optional<long long> numero;
+    for (const Fila& f : c.ejecutar(sql_comandas::ENVIADAS_MESA, {mesa})) {
+        if (destino_de_nombre(texto(f.at(2))) != destino) continue;
+        productos.push_back(texto(f.at(0)));
+        numero = std::max(numero.value_or(0), entero(f.at(1)));
+    }
+    if (productos.empty()) return std::nullopt;
+    Comanda r;
+    r.tipo = Comanda::Tipo::reimpresion;
+    r.destino = destino;
+    r.numero = numero;
+    r.mesa = mesa;
+    r.renglones = agrupar_renglones(productos);
+    const Filas datos_mesa = c.ejecutar(sql_mesas::LEER_MESA, {mesa});
+    if (!datos_mesa.empty()) r.observacion = texto(datos_mesa[0].at(1));
+    return r;
+}
+
+std::vector<DestinoComanda> destinos_enviados(const std::string& db_path, const std::string& mesa)
+{
+    Conexion c(db_path, ESPERA_CONSULTA_MS);
+    std::vector<DestinoComanda> destinos;
+    const Filas filas = c.ejecutar(sql_comandas::ENVIADAS_MESA, {mesa});
+    for (DestinoComanda d : DESTINOS_COMANDA)
+        if (std::any_of(filas.begin(), filas.end(),
+                        [d](const Fila& f) { return destino_de_nombre(texto(f.at(2))) == d; }))
+            destinos.push_back(d);
+    return destinos;
 }
 
 std::optional<std::string> administrador_con_contrasena(const std::string& db_path, const std::string& contrasena)

@@ -31,7 +31,7 @@ Resultado ocupar_mesa(const std::string& db_path, const PedidoActual& pedido)
     // New lines on a table whose equal shares are partly paid would never
     // be charged in full.
     const bool con_lineas_nuevas = !nuevas.empty();
-    pasos.push_back({sql_comandas::LINEAS_RECIEN_GUARDADAS, {nombre, static_cast<long long>(nuevas.size())}});
+    pasos.push_back({sql_comandas::FIJAR_DESTINOS, {nombre}});
     const Condicion en_plano = mesa_en_plano(nombre);
     return en_transaccion(db_path, pasos, [&](Conexion& c) -> std::optional<std::string> {
         if (auto motivo = en_plano(c)) return motivo;

@@ -10,6 +10,6 @@
 // observation and stores the lines not yet stored, together or not at all,
 // through the order screen's query routine. A table deleted or renamed in
 // the floor-plan editor since it was chosen gets nothing; a file that cannot
-// be opened is one more failure. On success the rows are the ids of the
-// lines it stored, newest first, for their comandas.
+// be opened is one more failure. Each line stored gets its destination
+// for the comandas now, as its product's category has it.
 Resultado ocupar_mesa(const std::string& db_path, const PedidoActual& pedido);

@@ -40,6 +40,7 @@ std::vector<Paso> pasos_de_venta(const Venta& venta)
     }
     // Also after a part of a split table, whose lines went before the sale.
     pasos.push_back({sql_comandas::LIMPIAR_ENVIADAS, {}});
+    pasos.push_back({sql_comandas::LIMPIAR_DESTINOS, {}});
     return pasos;
 }
 

@@ -12,12 +12,14 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include "store/busqueda_productos.h"
 #include "store/sql_catalogo.h"
 #include "store/sql_mesas.h"
 #include "ui/atrapar_errores.h"
+#include "ui/impresion/comandas.h"
 #include "ui/tema.h"
 #include "ui/usuario/documentos.h"
 #include "ui/usuario/maquetacion.h"
@@ -75,6 +77,34 @@ UsuarioWindow::UsuarioWindow(Entorno& entorno, std::string cuenta, QWidget* pare
     columnas->addWidget(right_frame);
 
     load_categories();
+    // Comandas a printer never took, or that a terminal left half-sent when
+    // it stopped, go out again once the window is up.
+    if (con_comandas() && comandas_guardadas(DB_PATH) > 0)
+        QTimer::singleShot(0, this, [this] { proteger([this] { enviar_comandas_guardadas(); }); });
+}
+
+void UsuarioWindow::enviar_comandas_guardadas()
+{
+    ::enviar_comandas_guardadas(entorno_, this, DB_PATH);
+    mostrar_comandas_guardadas();
+}
+
+bool UsuarioWindow::con_comandas() const
+{
+    try {
+        return leer_ajustes_impresora(entorno_.rutas.CONFIG_PATH).comandas_activas();
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+void UsuarioWindow::mostrar_comandas_guardadas()
+{
+    // A terminal with no kitchen or bar printer sends none: it does not ask
+    // the database either.
+    const long long n = con_comandas() ? comandas_guardadas(DB_PATH) : 0;
+    btn_comandas_guardadas->setText(QString("📨 Comandas sin enviar (%1)").arg(n));
+    btn_comandas_guardadas->setVisible(n > 0);
 }
 
 void UsuarioWindow::construir_columna_categorias()
@@ -157,11 +187,17 @@ void UsuarioWindow::construir_columna_pedido()
     sin_enviar_label->setObjectName("sin_enviar");
     sin_enviar_label->setStyleSheet("color: #e67e22; font-weight: bold;");
     sin_enviar_label->hide();
+    btn_comandas_guardadas = new QPushButton(right_frame);
+    btn_comandas_guardadas->setObjectName("btn_comandas_guardadas");
+    connect(btn_comandas_guardadas, &QPushButton::clicked, this,
+            [this] { proteger([this] { enviar_comandas_guardadas(); }); });
+    btn_comandas_guardadas->hide();
 
     // The panel keeps its full height at the foot; the list takes the rest
     // and scrolls.
     bottom_frame = construir_panel_inferior();
     columna->addWidget(sin_enviar_label, 0, Qt::AlignRight);
+    columna->addWidget(btn_comandas_guardadas);
     columna->addSpacing(5);
     columna->addWidget(order_list, 1);
     columna->addSpacing(5);
@@ -385,6 +421,7 @@ void UsuarioWindow::finalize_order()
         return;
 
     const std::optional<long long> numero = registrar_la_venta(*metodo);
+    mostrar_comandas_guardadas();
     if (!numero) return;
     // The sale stands whatever happens to its ticket.
     generar_ticket(metodo, false, numero);
@@ -425,4 +462,8 @@ void UsuarioWindow::emitir_precuenta_desde_mapa(const QString& numero) { mesas_.
 
 void UsuarioWindow::finalizar_desde_mapa(const QString& numero) { mesas_.finalizar_desde_mapa(numero); }
 
-void UsuarioWindow::ocupar_mesa_callback() { mesas_.ocupar_mesa(entry_cliente->text()); }
+void UsuarioWindow::ocupar_mesa_callback()
+{
+    mesas_.ocupar_mesa(entry_cliente->text());
+    mostrar_comandas_guardadas();
+}

@@ -80,6 +80,11 @@ public:
     void emitir_precuenta_desde_mapa(const QString& numero);
     void finalizar_desde_mapa(const QString& numero);
     void ocupar_mesa_callback();
+    // Sends every comanda kept for a retry, and shows how many are left.
+    void enviar_comandas_guardadas();
+    void mostrar_comandas_guardadas();
+    // Whether this terminal has a kitchen or a bar printer.
+    bool con_comandas() const;
 
     const std::string DB_PATH;
     // The current order; the members below are its parts under the names
@@ -119,6 +124,9 @@ protected:
     QLabel* discount_label = nullptr;
     // "{n} sin enviar": the current table's lines no comanda carried yet.
     QLabel* sin_enviar_label = nullptr;
+    // "📨 Comandas sin enviar (n)": comandas kept for a retry whatever their
+    // table (a sale with no table, a table charged since); hidden at 0.
+    QPushButton* btn_comandas_guardadas = nullptr;
     QPushButton* btn_descuento = nullptr;
     QPushButton* btn_observacion = nullptr;
     QPushButton* btn_ocupar_mesa = nullptr;

@@ -110,3 +110,30 @@ void ImpresoraRed::atender()
     }
     ::close(c);
 }
+
+ImpresoraColgada::ImpresoraColgada()
+{
+    escucha_ = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in direccion{};
+    direccion.sin_family = AF_INET;
+    direccion.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t largo = sizeof direccion;
+    ::bind(escucha_, reinterpret_cast<sockaddr*>(&direccion), largo);
+    ::listen(escucha_, 0);
+    ::getsockname(escucha_, reinterpret_cast<sockaddr*>(&direccion), &largo);
+    puerto_ = ntohs(direccion.sin_port);
+    // The queue holds one more than its length: these fill it, and every
+    // later connection's handshake is dropped.
+    for (int i = 0; i < 3; ++i) {
+        const int s = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0);
+        ::connect(s, reinterpret_cast<sockaddr*>(&direccion), largo);
+        llenado_.push_back(s);
+    }
+    ::usleep(100000);
+}
+
+ImpresoraColgada::~ImpresoraColgada()
+{
+    for (int s : llenado_) ::close(s);
+    ::close(escucha_);
+}

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <string>
 #include <thread>
+#include <vector>
 
 class QTcpServer;
 
@@ -49,4 +50,21 @@ private:
     std::atomic<bool> parar_{false};
     std::string recibido_;
     std::thread hilo_;
+};
+
+// A network printer that never answers: a listener on the loopback whose
+// queue of connections is full and never accepted, so a new connection
+// hangs until the sender gives up.
+class ImpresoraColgada {
+public:
+    ImpresoraColgada();
+    ~ImpresoraColgada();
+    ImpresoraColgada(const ImpresoraColgada&) = delete;
+    ImpresoraColgada& operator=(const ImpresoraColgada&) = delete;
+    int puerto() const { return puerto_; }
+
+private:
+    int escucha_ = -1;
+    int puerto_ = 0;
+    std::vector<int> llenado_;
 };

@@ -89,7 +89,8 @@ struct Corte {
     std::string tabla;
     int n = 0;
     int vistos = 0;
-    bool al_confirmar = false;
+    int confirmaciones = 0;  // 0: no kill at a commit
+    int confirmadas = 0;
 };
 Corte corte;
 
@@ -100,14 +101,14 @@ void al_cambiar(void*, int, const char*, const char* tabla, sqlite3_int64)
 
 int al_confirmar(void*)
 {
-    std::raise(SIGKILL);
+    if (++corte.confirmadas == corte.confirmaciones) std::raise(SIGKILL);
     return 0;
 }
 
 int instalar_corte(sqlite3* db, char**, const sqlite3_api_routines*)
 {
     sqlite3_update_hook(db, al_cambiar, nullptr);
-    if (corte.al_confirmar) sqlite3_commit_hook(db, al_confirmar, nullptr);
+    if (corte.confirmaciones > 0) sqlite3_commit_hook(db, al_confirmar, nullptr);
     return SQLITE_OK;
 }
 
@@ -117,12 +118,12 @@ void registrar_corte() { sqlite3_auto_extension(reinterpret_cast<void (*)()>(ins
 
 void morir_en_cambio(const std::string& tabla, int n)
 {
-    corte = {tabla, n, 0, false};
+    corte = {tabla, n, 0, 0, 0};
     registrar_corte();
 }
 
-void morir_al_confirmar()
+void morir_al_confirmar(int n)
 {
-    corte = {{}, 0, 0, true};
+    corte = {{}, 0, 0, n, 0};
     registrar_corte();
 }

@@ -39,7 +39,8 @@ int en_proceso_hijo(const std::function<void()>& trabajo);
 
 // For the child only: from now on every connection this process opens
 // kills the process with SIGKILL when its n-th row change of the table is
-// made (counted across connections), or when it is about to commit.
+// made (counted across connections), or when it is about to make its n-th
+// commit.
 // Nothing of the program changes: the hooks are SQLite's own.
 void morir_en_cambio(const std::string& tabla, int n);
-void morir_al_confirmar();
+void morir_al_confirmar(int n = 1);

@@ -17,6 +17,7 @@
 #include "core/nombres_mesa.h"
 #include "store/dividir_datos.h"
 #include "ui/atrapar_errores.h"
+#include "ui/impresion/comandas.h"
 #include "ui/usuario/documentos.h"
 #include "ui/usuario/pago.h"
 
@@ -260,6 +261,9 @@ void DialogoDividir::cobrar()
     Venta venta = venta_de_parte(vista_, parte.parte, *metodo, entorno_.reloj.ahora(), mesa_.toStdString());
     venta.cuenta = cuenta_;
     venta.cliente = cliente.toStdString();
+    // What the part charges must reach the kitchen first; a printer that
+    // fails keeps its comanda to send again and costs no sale.
+    enviar_comandas_mesa(entorno_, this, db_path_, {mesa_.toStdString(), {}, cuenta_, entorno_.reloj.ahora()});
     const Resultado r = cobrar_parte(db_path_, mesa_.toStdString(), vista_, parte.parte, venta);
     if (!r.ok) {
         dialogos.error(this, "Error", "No se pudo cobrar la parte:\n\n" + QString::fromStdString(r.error));

@@ -145,11 +145,10 @@ void MesasPedido::ocupar_mesa(const QString& texto_cliente)
         return;
     }
 
-    // The lines just stored go to the kitchen and the bar; the table is
-    // parked whatever the printers do.
-    if (!r.filas.empty())
-        enviar_comandas_mesa(entorno_, ventana_, db_path_, origen_comanda(*pedido_.mesa_actual),
-                             entero(r.filas.back().at(0)));
+    // Every line of the table no printer took yet goes to the kitchen and
+    // the bar, not only those just stored; the table is parked whatever the
+    // printers do.
+    enviar_comandas_mesa(entorno_, ventana_, db_path_, origen_comanda(*pedido_.mesa_actual));
     entorno_.dialogos.informacion(ventana_, "Mesa Ocupada",
                                   QString("La Mesa %1 ahora está activa.\nEl pedido ha sido registrado.").arg(mesa));
     pedido_.reset_order();

@@ -72,7 +72,8 @@ public:
     // "📨 Enviar pendientes": the table's unsent lines to their printers.
     void enviar_pendientes(const QString& numero);
     // "✖ Anular línea": the line and reason chosen, confirmed, and for a
-    // sent line an administrator's password unless the account is one.
+    // sent line an administrator's password unless the account is one. A
+    // line that changed in another terminal meanwhile reloads the dialog.
     void anular_linea(const QString& numero);
     // "🔁 Reimprimir comanda".
     void reimprimir_comanda(const QString& numero);
@@ -96,6 +97,9 @@ private:
     // After a table's lines changed: the count beside the lines, and the
     // order reloaded when the table is the one on screen.
     void refrescar_si_actual(const QString& numero);
+    // One round of "✖ Anular línea": true when the line chosen had changed
+    // in another terminal and the lines should be shown again.
+    bool anular_una_linea(const QString& numero);
     // True for an administrator's account, or once a password of one was
     // given; `autoriza` then names who authorised, if not the account.
     bool autorizar_anulacion(std::optional<std::string>& autoriza);

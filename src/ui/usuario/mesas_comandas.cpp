@@ -16,7 +16,7 @@ OrigenComanda MesasPedido::origen_comanda(const std::string& mesa) const
 
 long long MesasPedido::sin_enviar(const QString& numero)
 {
-    const Resultado r = consultar_(sql_comandas::CONTAR_PENDIENTES, {numero.toStdString()});
+    const Resultado r = consultar_(sql_comandas::CONTAR_PENDIENTES, {numero.toStdString(), numero.toStdString()});
     return r.ok && !r.filas.empty() ? entero(r.filas[0].at(0)) : 0;
 }
 
@@ -39,7 +39,7 @@ void MesasPedido::enviar_pendientes(const QString& numero)
 void MesasPedido::reimprimir_comanda(const QString& numero)
 {
     if (mapa_abierto_) mapa_abierto_->close();
-    reimprimir_ultima_comanda(entorno_, ventana_, db_path_, numero.toStdString());
+    reimprimir_comanda_mesa(entorno_, ventana_, db_path_, numero.toStdString());
 }
 
 bool MesasPedido::autorizar_anulacion(std::optional<std::string>& autoriza)
@@ -58,33 +58,42 @@ bool MesasPedido::autorizar_anulacion(std::optional<std::string>& autoriza)
 void MesasPedido::anular_linea(const QString& numero)
 {
     if (mapa_abierto_) mapa_abierto_->close();
+    // A line that changed in another terminal meanwhile is told, and the
+    // dialog opens again on the lines as they are now.
+    while (anular_una_linea(numero)) {
+    }
+    refrescar_si_actual(numero);
+}
+
+bool MesasPedido::anular_una_linea(const QString& numero)
+{
     const std::string mesa = numero.toStdString();
     std::vector<LineaConComanda> lineas = lineas_con_comanda(db_path_, mesa);
     if (lineas.empty()) {
         entorno_.dialogos.informacion(ventana_, "Anular línea", "La mesa " + numero + " no tiene líneas guardadas.");
-        return;
+        return false;
     }
     DialogoAnulacion dialogo(ventana_, entorno_.dialogos, numero, std::move(lineas));
-    if (dialogo.exec() != QDialog::Accepted || !dialogo.eleccion()) return;
+    if (dialogo.exec() != QDialog::Accepted || !dialogo.eleccion()) return false;
     const DialogoAnulacion::Eleccion eleccion = *dialogo.eleccion();
     const QString producto = QString::fromStdString(eleccion.linea.producto);
     QString pregunta = QString("¿Anular «%1» de la mesa %2?").arg(producto, numero);
     if (!eleccion.motivo.empty()) pregunta += "\nMotivo: " + QString::fromStdString(eleccion.motivo);
-    if (!entorno_.dialogos.pregunta(ventana_, "Confirmar Anulación", pregunta)) return;
+    if (!entorno_.dialogos.pregunta(ventana_, "Confirmar Anulación", pregunta)) return false;
 
-    Anulacion anulacion{mesa, eleccion.linea.id, eleccion.motivo, cuenta_, std::nullopt, entorno_.reloj.ahora()};
-    if (eleccion.linea.enviada() && !autorizar_anulacion(anulacion.autorizada_por)) return;
-    std::optional<std::string> error;
+    Anulacion anulacion{mesa, eleccion.linea, eleccion.motivo, cuenta_, std::nullopt, entorno_.reloj.ahora()};
+    if (eleccion.linea.enviada() && !autorizar_anulacion(anulacion.autorizada_por)) return false;
+    EnviarComanda avisar = [](const Comanda&) -> std::optional<std::string> { return "la línea no se había enviado"; };
     if (eleccion.linea.enviada()) {
         const std::optional<AjustesImpresora> ajustes = ajustes_de_comandas(entorno_, ventana_);
-        if (!ajustes) return;
-        error = ::anular_linea(db_path_, anulacion, enviador_de_comandas(entorno_, *ajustes));
-    } else {
-        error = ::anular_linea(db_path_, anulacion, {});
+        if (!ajustes) return false;
+        avisar = enviador_de_comandas(entorno_, ventana_, *ajustes);
     }
-    if (error)
-        entorno_.dialogos.error(ventana_, "Anulación no registrada", QString::fromStdString(*error));
-    else
+    const std::optional<FalloAnulacion> fallo = ::anular_linea(db_path_, anulacion, avisar);
+    if (!fallo) {
         entorno_.dialogos.informacion(ventana_, "Línea anulada", QString("«%1» se anuló.").arg(producto));
-    refrescar_si_actual(numero);
+        return false;
+    }
+    entorno_.dialogos.error(ventana_, "Anulación no registrada", QString::fromStdString(fallo->motivo));
+    return fallo->linea_cambiada;
 }

@@ -49,6 +49,11 @@ std::optional<long long> registrar_la_venta(QWidget* ventana, Entorno& entorno, 
             armar_venta(pedido.order_items, pedido.descuento, metodo, entorno.reloj.ahora(), pedido.mesa_actual);
         venta.cuenta = cuenta;
         venta.cliente = cliente;
+        // A table's parked lines reach the kitchen before it is charged; a
+        // printer that fails keeps its comanda to send again.
+        if (pedido.mesa_actual)
+            enviar_comandas_mesa(entorno, ventana, db_path,
+                                 {pedido.mesa_actual, cliente, cuenta, entorno.reloj.ahora()});
         const Resultado r = registrar_venta(db_path, venta);
         if (r.ok) {
             enviar_comandas_de_venta(ventana, entorno, db_path, pedido, cuenta, cliente);

@@ -1,7 +1,10 @@
 // Comandas through the real "Ocupar Mesa", the table menu and the sale,
 // with two loopback listeners as the kitchen's and the bar's printers.
 
+#include <algorithm>
 #include <fstream>
+#include <functional>
+#include <sstream>
 
 #include <QComboBox>
 #include <QCoreApplication>
@@ -17,6 +20,8 @@
 #include "soporte/decodificador_escpos.h"
 #include "soporte/impresora_red.h"
 #include "soporte/venta.h"
+#include "store/comandas_datos.h"
+#include "ui/impresion/impresoras_sistema.h"
 #include "ui/usuario/mapa_mesas.h"
 
 namespace {
@@ -102,7 +107,23 @@ protected:
         });
     }
 
-    Filas enviadas() { return sql("SELECT linea_id, comanda_id FROM comandas_lineas_enviadas ORDER BY linea_id"); }
+    // The lines whose printer took their comanda.
+    Filas enviadas()
+    {
+        return sql(
+            "SELECT linea_id, comanda_id FROM comandas_lineas_enviadas e WHERE NOT EXISTS (SELECT 1 FROM "
+            "comandas_por_enviar p WHERE p.comanda_id = e.comanda_id) ORDER BY linea_id");
+    }
+
+    QPushButton* boton_guardadas() { return buscar<QPushButton>("btn_comandas_guardadas"); }
+
+    // Charges the order on screen in cash.
+    void cobrar()
+    {
+        pagar_con("btn_efectivo");
+        dialogos.respuestas = {true};
+        pulsar("btn_finalizar");
+    }
 
     QTcpServer cocina;
     QTcpServer barra;
@@ -176,7 +197,8 @@ TEST_P(Comandas, ImpresoraApagadaDejaLasLineasPendientesYEnviarPendientesLasMand
     ASSERT_TRUE(cocina.listen(QHostAddress::LocalHost, puerto));
     ASSERT_TRUE(del_menu("📨 Enviar pendientes"));
     const Impresion enviada = decodificar_escpos(recibido(cocina));
-    EXPECT_NE(enviada.linea(cp("Comanda Nº 2")), nullptr) << "the failed try took no number";
+    EXPECT_NE(enviada.linea(cp("Comanda Nº 1")), nullptr) << "the failed comanda keeps its number";
+    EXPECT_EQ(enviada.linea(cp("REENVÍO")), nullptr) << "no printer took it before";
     EXPECT_EQ(renglones(recibido(barra)), std::vector<std::string>{"(nada)"});
     EXPECT_FALSE(etiqueta->isVisible());
     EXPECT_EQ(enviadas().size(), 2u);
@@ -257,10 +279,10 @@ TEST_P(Comandas, ReimprimirRepiteLaUltimaComandaConSuNumeroSinTocarLoEnviado)
     const Filas antes =
         sql("SELECT * FROM comandas_lineas_enviadas UNION ALL SELECT 0, valor FROM contadores_comandas");
 
+    dialogos.respuestas = {false};  // "Barra"
     ASSERT_TRUE(del_menu("🔁 Reimprimir comanda"));
 
-    // The newest is the bar's, number 3: the kitchen's of the same parking
-    // took 2.
+    // The bar's is number 3: the kitchen's of the same parking took 2.
     const std::string bytes = recibido(barra);
     const Impresion r = decodificar_escpos(bytes);
     EXPECT_NE(r.linea(cp("REIMPRESIÓN")), nullptr);
@@ -276,6 +298,7 @@ TEST_P(Comandas, UnaVentaSinMesaEnviaSusLineasTrasRegistrarse)
     ventana->add_to_order("Café", 2.0);
     ventana->add_to_order("Tostado de jamón", 5.0);
     ventana->entry_cliente->setText("Juan");
+    const quint16 puerto_barra = barra.serverPort();
     barra.close();
     pagar_con("btn_efectivo");
     dialogos.respuestas = {true};
@@ -289,6 +312,16 @@ TEST_P(Comandas, UnaVentaSinMesaEnviaSusLineasTrasRegistrarse)
                             [](const Caja& c) { return c.texto.startsWith("No se pudo enviar la comanda a Barra:"); }),
               1);
     EXPECT_EQ(dialogos.ultima().titulo, "Pedido finalizado");
+
+    // The bar's comanda is kept, with its number, for the order screen.
+    EXPECT_TRUE(boton_guardadas()->isVisible());
+    EXPECT_EQ(boton_guardadas()->text(), "📨 Comandas sin enviar (1)");
+    ASSERT_TRUE(barra.listen(QHostAddress::LocalHost, puerto_barra));
+    boton_guardadas()->click();
+    const std::string a_barra = recibido(barra);
+    EXPECT_EQ(renglones(a_barra), std::vector<std::string>{cp("1 x Café")});
+    EXPECT_NE(decodificar_escpos(a_barra).linea(cp("Comanda Nº 2")), nullptr);
+    EXPECT_FALSE(boton_guardadas()->isVisible());
 }
 
 TEST_P(Comandas, CobrarLaMesaBorraLasMarcasDeSusLineasYEnviaLoQueNuncaSeEstaciono)
@@ -306,6 +339,162 @@ TEST_P(Comandas, CobrarLaMesaBorraLasMarcasDeSusLineasYEnviaLoQueNuncaSeEstacion
     EXPECT_TRUE(enviadas().empty()) << "no mark outlives its line";
     EXPECT_EQ(renglones(recibido(cocina)), std::vector<std::string>{cp("1 x Tostado de jamón")});
     EXPECT_EQ(renglones(recibido(barra)), std::vector<std::string>{"(nada)"}) << "the parked Café went already";
+}
+
+// A table charged with lines its printer never took, whole: they reach
+// the kitchen before the sale, or, with the printer still off, the sale
+// goes through and their comanda is kept to send from the order screen.
+TEST_P(Comandas, CobrarUnaMesaEnviaAntesSusLineasPendientes)
+{
+    for (const bool encendida_al_cobrar : {true, false}) {
+        SCOPED_TRACE(encendida_al_cobrar ? "impresora encendida al cobrar" : "impresora apagada al cobrar");
+        sql("DELETE FROM pagos");
+        const quint16 puerto = cocina.serverPort();
+        cocina.close();
+        estacionar({"Tostado de jamón"});
+        if (encendida_al_cobrar) {
+            ASSERT_TRUE(cocina.listen(QHostAddress::LocalHost, puerto));
+        }
+        ASSERT_TRUE(ventana->seleccionar_mesa("5", nullptr));
+        dialogos.cajas.clear();
+        cobrar();
+        EXPECT_EQ(sql("SELECT COUNT(*) FROM pagos"), Filas{{1LL}}) << "the printer costs no sale";
+        if (!encendida_al_cobrar) {
+            EXPECT_TRUE(std::any_of(dialogos.cajas.begin(), dialogos.cajas.end(), [](const Caja& c) {
+                return c.texto.startsWith("No se pudo enviar la comanda a Cocina:");
+            }));
+            ASSERT_TRUE(boton_guardadas()->isVisible());
+            ASSERT_TRUE(cocina.listen(QHostAddress::LocalHost, puerto));
+            boton_guardadas()->click();
+        }
+        EXPECT_EQ(renglones(recibido(cocina)), std::vector<std::string>{cp("1 x Tostado de jamón")});
+        EXPECT_FALSE(boton_guardadas()->isVisible());
+        EXPECT_EQ(sql("SELECT COUNT(*) FROM comandas_por_enviar"), Filas{{0LL}});
+    }
+}
+
+// "Ocupar Mesa" sends every line of the table its printer has not taken,
+// not only those it just stored; the count stays right after a product is
+// renamed, since a line's destination was fixed when it was parked.
+TEST_P(Comandas, CadaEnvioLlevaTodoLoPendienteDeLaMesa)
+{
+    const quint16 puerto = cocina.serverPort();
+    cocina.close();
+    estacionar({"Tostado de jamón"});
+    sql("UPDATE productos SET nombre = 'Tostado' WHERE nombre = 'Tostado de jamón'");
+    ASSERT_TRUE(ventana->seleccionar_mesa("5", nullptr));
+    auto* etiqueta = buscar<QLabel>("sin_enviar");
+    EXPECT_TRUE(etiqueta->isVisible());
+    EXPECT_EQ(etiqueta->text(), "1 sin enviar");
+    ASSERT_TRUE(del_menu("📨 Enviar pendientes")) << "the renamed product's line is still pending";
+    EXPECT_EQ(recibido(cocina), "(sin conexión)");
+
+    ASSERT_TRUE(cocina.listen(QHostAddress::LocalHost, puerto));
+    ventana->add_to_order("Tostado", 5.0);
+    pulsar("btn_ocupar_mesa");
+    std::vector<std::string> llegaron = renglones(recibido(cocina));
+    for (const std::string& r : renglones(recibido(cocina))) llegaron.push_back(r);
+    std::sort(llegaron.begin(), llegaron.end());
+    EXPECT_EQ(llegaron, (std::vector<std::string>{cp("1 x Tostado"), cp("1 x Tostado de jamón")}));
+    EXPECT_EQ(enviadas().size(), 2u);
+    ASSERT_TRUE(ventana->seleccionar_mesa("5", nullptr));
+    EXPECT_FALSE(etiqueta->isVisible());
+}
+
+// The reprint chosen per destination lists the lines still on the table,
+// under its current name, never a line voided since.
+TEST_P(Comandas, ReimprimirPorDestinoLoQueSigueEnLaMesa)
+{
+    estacionar({"Tostado de jamón", "Café"});
+    estacionar({"Tostado de jamón", "Tostado de jamón"});
+    for (QTcpServer* s : {&cocina, &cocina, &barra}) recibido(*s);
+    al_abrirse_anulacion(0, 2);
+    dialogos.respuestas = {true};
+    dialogos.textos = {QString("secreta")};
+    ASSERT_TRUE(del_menu("✖ Anular línea"));
+    recibido(cocina);
+    sql("UPDATE mesas SET numero = '7' WHERE numero = '5'");
+    sql("UPDATE pedidos_mesa SET mesa = '7'");
+
+    dialogos.respuestas = {true};  // "Cocina"
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ventana->ver_mapa();
+    ventana->abrir_menu_mesa(QPoint(0, 0), "7", "ocupada");
+    auto* mapa = ventana->findChild<MapaMesas*>("mapa_mesas");
+    for (QAction* accion : mapa->mesa_menu()->actions())
+        if (accion->text() == "🔁 Reimprimir comanda") accion->trigger();
+    const std::string bytes = recibido(cocina);
+    const Impresion r = decodificar_escpos(bytes);
+    EXPECT_NE(r.linea(cp("REIMPRESIÓN")), nullptr);
+    EXPECT_NE(r.linea(cp("Mesa 7")), nullptr);
+    EXPECT_NE(r.linea(cp("Comanda Nº 3")), nullptr);
+    EXPECT_EQ(renglones(bytes), std::vector<std::string>{cp("2 x Tostado de jamón")});
+    EXPECT_EQ(recibido(barra), "(sin conexión)");
+}
+
+// The void dialog shows a line unsent; before it is confirmed another
+// terminal sends it. The void is refused as changed and the dialog comes
+// back with the line as it is now.
+TEST_P(Comandas, AnulacionDeUnaLineaQueOtraTerminalEnvioEntretanto)
+{
+    const quint16 puerto = cocina.serverPort();
+    cocina.close();
+    estacionar({"Tostado de jamón"});
+    ASSERT_TRUE(cocina.listen(QHostAddress::LocalHost, puerto));
+    int dialogos_abiertos = 0;
+    std::function<void()> responder = [&] {
+        auto* d = ventana->findChild<QDialog*>("dialogo_anulacion");
+        if (!d || !d->isVisible()) return void(QTimer::singleShot(0, ventana.get(), responder));
+        if (++dialogos_abiertos == 1) {
+            const DestinoImpresora destino{DestinoImpresora::Tipo::tcp, "127.0.0.1", cocina.serverPort(), {}, {}};
+            EXPECT_TRUE(enviar_pendientes_mesa(rutas.DB_PATH, {std::string("5"), {}, "otra", reloj.ahora()},
+                                               [&destino](const Comanda& c) {
+                                                   return ImpresorasSistema().enviar(destino, codificar_comanda(c, {}));
+                                               })
+                            .empty());
+            d->findChild<QPushButton*>("btn_anular")->click();
+            QTimer::singleShot(0, ventana.get(), responder);
+        } else {
+            const QString texto = d->findChild<QListWidget*>("lista_lineas")->item(0)->text();
+            EXPECT_TRUE(texto.contains("enviada a Cocina")) << texto.toStdString();
+            d->reject();
+        }
+    };
+    QTimer::singleShot(0, ventana.get(), responder);
+    dialogos.respuestas = {true};  // "Confirmar Anulación"
+    ASSERT_TRUE(del_menu("✖ Anular línea"));
+    EXPECT_EQ(dialogos_abiertos, 2);
+    const auto aviso = std::find_if(dialogos.cajas.begin(), dialogos.cajas.end(),
+                                    [](const Caja& c) { return c.titulo == "Anulación no registrada"; });
+    ASSERT_NE(aviso, dialogos.cajas.end());
+    EXPECT_TRUE(aviso->texto.contains("cambió")) << aviso->texto.toStdString();
+    EXPECT_EQ(sql("SELECT COUNT(*) FROM pedidos_mesa"), Filas{{1LL}});
+}
+
+// A printer that never answers: the comanda goes out on a thread of its
+// own, the window keeps running its timers and says where it is sending.
+TEST_P(Comandas, LaVentanaSigueVivaMientrasLaImpresoraNoContesta)
+{
+    ImpresoraColgada colgada;
+    std::stringstream ajustes;
+    ajustes << std::ifstream(rutas.CONFIG_PATH).rdbuf();
+    std::string texto = ajustes.str();
+    const std::string antes = "impresora_cocina=tcp:127.0.0.1:" + std::to_string(cocina.serverPort());
+    texto.replace(texto.find(antes), antes.size(),
+                  "impresora_cocina=tcp:127.0.0.1:" + std::to_string(colgada.puerto()));
+    std::ofstream(rutas.CONFIG_PATH) << texto;
+    QStringList vistos;
+    QTimer latido;
+    QObject::connect(&latido, &QTimer::timeout, [&] {
+        auto* aviso = ventana->findChild<QLabel*>("texto_aviso_envio");
+        if (aviso && aviso->isVisible()) vistos << aviso->text();
+    });
+    latido.start(50);
+    estacionar({"Tostado de jamón"});
+    latido.stop();
+    EXPECT_GE(vistos.size(), 5) << "the window's timers ran while the printer hung";
+    EXPECT_TRUE(vistos.contains("Enviando a Cocina…"));
+    EXPECT_EQ(dialogos.ultima().titulo, "Mesa Ocupada");
 }
 
 }  // namespace

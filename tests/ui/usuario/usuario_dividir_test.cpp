@@ -476,12 +476,12 @@ TEST_P(CobroDividido, LasPartesSumanElTotalYCadaRegistroDiceLoMismo)
     if (c.cambio != Cambio::Ninguno) {
         dialogo->close();
         if (c.cambio == Cambio::Anular) {
-            const long long id = entero(sql("SELECT id FROM pedidos_mesa WHERE mesa = '1' ORDER BY id")
-                                            .at(static_cast<std::size_t>(c.linea_anulada))
-                                            .at(0));
-            const std::optional<std::string> error =
-                anular_linea(rutas.DB_PATH, {"1", id, "", "ana", std::nullopt, reloj.ahora()}, {});
-            EXPECT_EQ(error.value_or(""), c.rechazo);
+            // The line as the void dialog shows it.
+            const LineaConComanda vista =
+                lineas_con_comanda(rutas.DB_PATH, "1").at(static_cast<std::size_t>(c.linea_anulada));
+            const std::optional<FalloAnulacion> error =
+                anular_linea(rutas.DB_PATH, {"1", vista, "", "ana", std::nullopt, reloj.ahora()}, {});
+            EXPECT_EQ(error ? error->motivo : "", c.rechazo);
         } else {
             // As the order screen's discount dialog stores it.
             sql(sql_mesas::DESCUENTO_MESA, {static_cast<long long>(c.descuento_nuevo), std::string("1")});
