@@ -118,15 +118,17 @@ ImpresoraColgada::ImpresoraColgada()
     direccion.sin_family = AF_INET;
     direccion.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     socklen_t largo = sizeof direccion;
-    ::bind(escucha_, reinterpret_cast<sockaddr*>(&direccion), largo);
-    ::listen(escucha_, 0);
+    if (escucha_ < 0 || ::bind(escucha_, reinterpret_cast<sockaddr*>(&direccion), largo) != 0
+        || ::listen(escucha_, 0) != 0)
+        throw std::runtime_error("no se pudo escuchar en 127.0.0.1");
     ::getsockname(escucha_, reinterpret_cast<sockaddr*>(&direccion), &largo);
     puerto_ = ntohs(direccion.sin_port);
     // The queue holds one more than its length: these fill it, and every
     // later connection's handshake is dropped.
     for (int i = 0; i < 3; ++i) {
         const int s = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0);
-        ::connect(s, reinterpret_cast<sockaddr*>(&direccion), largo);
+        // Non-blocking: the handshake goes on after the call returns.
+        (void)::connect(s, reinterpret_cast<sockaddr*>(&direccion), largo);
         llenado_.push_back(s);
     }
     ::usleep(100000);
