@@ -50,7 +50,7 @@ Venta venta_de(const std::vector<LineaPedido>& pedido)
 
 DatosDocumento ticket_de(const std::vector<LineaPedido>& pedido)
 {
-    DatosDocumento d{false, "Mesa 5", {}, 10, "Sin sal", std::string("Tarjeta")};
+    DatosDocumento d{false, "Mesa 5", {}, 10, "Sin sal", std::string("Tarjeta"), false, std::nullopt};
     for (const LineaPedido& l : pedido) d.lineas.push_back({l.name, l.price});
     return d;
 }
