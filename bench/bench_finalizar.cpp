@@ -6,19 +6,29 @@
 // what the counters' updates cost without it. With CAFETERIA_PG the same
 // catalogue is generated on that server too, and the sale and the sale with
 // its ticket are measured there ("_servidor" rows, their floors on a server
-// connection kept open).
+// connection kept open). One more pair times the same sale while another
+// terminal keeps sending a comanda to a kitchen printer that took the
+// connection and never answers: its floor is the plain sale in the same run,
+// both by the clock, since waiting costs no processor time.
 
 #include <benchmark/benchmark.h>
 
+#include <atomic>
 #include <string>
+#include <thread>
 #include <vector>
+
+#include <QHostAddress>
+#include <QTcpServer>
 
 #include "comun/catalogo.h"
 #include "comun/servidor.h"
 #include "comun/tamano.h"
 #include "core/documento_pedido.h"
+#include "store/comandas_datos.h"
 #include "store/store.h"
 #include "store/venta_datos.h"
+#include "ui/impresion/impresoras_sistema.h"
 
 namespace {
 
@@ -27,6 +37,11 @@ constexpr int LINEAS = 30;
 const char* const SQL_NOMBRES = "SELECT nombre, precio FROM productos WHERE id % 31 = 7 ORDER BY id LIMIT ?";
 const char* const SQL_MESA =
     "INSERT INTO mesas (numero, pos_x, pos_y, sector, estado) VALUES ('5', 0, 0, 'Patio', 'ocupada')";
+const char* const SQL_MESA_COLGADA =
+    "INSERT INTO mesas (numero, pos_x, pos_y, sector, estado) VALUES ('7', 0, 0, 'Patio', 'ocupada')";
+const char* const SQL_LINEA_COLGADA = "INSERT INTO pedidos_mesa (mesa, producto, precio) VALUES ('7', 'Tostado', 3.5)";
+const char* const SQL_DESTINO_COLGADA =
+    "INSERT INTO destinos_lineas (linea_id, destino) SELECT id, 'Cocina' FROM pedidos_mesa WHERE mesa = '7'";
 const char* const SQL_SIN_INDICE = "DROP INDEX idx_productos_nombre";
 const char* const SQL_CON_INDICE = "CREATE INDEX IF NOT EXISTS idx_productos_nombre ON productos (nombre)";
 
@@ -108,6 +123,50 @@ void BM_venta_y_ticket_Piso(benchmark::State& state, const Rutas& rutas)
     }
 }
 
+// Another terminal sending table 7's comanda, again and again, to a kitchen
+// printer that accepted the connection and then hung: each send waits out
+// the printer's limit and fails, as with a real one, and starts over.
+class EnvioColgado {
+public:
+    explicit EnvioColgado(const Rutas& rutas)
+    {
+        impresora_.listen(QHostAddress::LocalHost, 0);
+        hilo_ = std::thread([this, db_path = rutas.DB_PATH, puerto = impresora_.serverPort()] {
+            const EnvioImpresora envio{1000, 2000, true};
+            const OrigenComanda origen{std::string("7"), "", "mozo", {}};
+            // More than the system holds for a reader that never reads, so
+            // each send waits out its limit and fails, and the comanda is
+            // kept for the next pass.
+            const std::string atascada(std::size_t{16} << 20, 'x');
+            while (!parar_)
+                enviar_pendientes_mesa(db_path, origen, [&](const Comanda&) {
+                    return enviar_por_tcp("127.0.0.1", puerto, atascada, envio);
+                });
+        });
+    }
+    ~EnvioColgado()
+    {
+        parar_ = true;
+        hilo_.join();
+    }
+    EnvioColgado(const EnvioColgado&) = delete;
+    EnvioColgado& operator=(const EnvioColgado&) = delete;
+
+private:
+    // Never read from: the system completes the connections on its own and
+    // keeps the bytes, which is all a hung printer does.
+    QTcpServer impresora_;
+    std::atomic<bool> parar_ = false;
+    std::thread hilo_;
+};
+
+void BM_venta_impresora_colgada(benchmark::State& state, const Rutas& rutas)
+{
+    const Venta venta = venta_de(lineas(rutas));
+    const EnvioColgado otra_terminal(rutas);
+    for (auto _ : state) comprobar(state, registrar_venta(rutas.DB_PATH, venta));
+}
+
 void BM_venta_sin_indice(benchmark::State& state, const Rutas& rutas)
 {
     const Venta venta = venta_de(lineas(rutas));
@@ -121,11 +180,14 @@ void BM_venta_sin_indice(benchmark::State& state, const Rutas& rutas)
 void registrar(const CatalogoGenerado& catalogo)
 {
     const Rutas& rutas = catalogo.rutas();
-    Conexion(rutas.DB_PATH).ejecutar(SQL_MESA);
+    for (const char* sql : {SQL_MESA, SQL_MESA_COLGADA, SQL_LINEA_COLGADA, SQL_DESTINO_COLGADA})
+        Conexion(rutas.DB_PATH).ejecutar(sql);
     registrar_medida("BM_venta", "_Piso", BM_venta_Piso, rutas);
     registrar_medida("BM_venta", "", BM_venta, rutas);
     registrar_medida("BM_venta_y_ticket", "_Piso", BM_venta_y_ticket_Piso, rutas);
     registrar_medida("BM_venta_y_ticket", "", BM_venta_y_ticket, rutas);
+    registrar_medida("BM_venta_impresora_colgada", "_Piso", BM_venta, rutas)->UseRealTime();
+    registrar_medida("BM_venta_impresora_colgada", "", BM_venta_impresora_colgada, rutas)->UseRealTime();
     if (!es_postgresql(rutas.DB_PATH)) registrar_medida("BM_venta_sin_indice", "", BM_venta_sin_indice, rutas);
 }
 

@@ -79,7 +79,7 @@ UsuarioWindow::UsuarioWindow(Entorno& entorno, std::string cuenta, QWidget* pare
     load_categories();
     // Comandas a printer never took, or that a terminal left half-sent when
     // it stopped, go out again once the window is up.
-    if (con_comandas() && comandas_guardadas(DB_PATH) > 0)
+    if (mostrar_comandas_guardadas() > 0)
         QTimer::singleShot(0, this, [this] { proteger([this] { enviar_comandas_guardadas(); }); });
 }
 
@@ -98,13 +98,14 @@ bool UsuarioWindow::con_comandas() const
     }
 }
 
-void UsuarioWindow::mostrar_comandas_guardadas()
+long long UsuarioWindow::mostrar_comandas_guardadas()
 {
     // A terminal with no kitchen or bar printer sends none: it does not ask
     // the database either.
     const long long n = con_comandas() ? comandas_guardadas(DB_PATH) : 0;
     btn_comandas_guardadas->setText(QString("📨 Comandas sin enviar (%1)").arg(n));
     btn_comandas_guardadas->setVisible(n > 0);
+    return n;
 }
 
 void UsuarioWindow::construir_columna_categorias()
@@ -443,6 +444,7 @@ PantallaMesas UsuarioWindow::pantalla_mesas()
             sin_enviar_label->setAccessibleName(sin_enviar_label->text());
             sin_enviar_label->setVisible(n > 0);
         },
+        [this] { mostrar_comandas_guardadas(); },
     };
 }
 

@@ -82,7 +82,8 @@ public:
     void ocupar_mesa_callback();
     // Sends every comanda kept for a retry, and shows how many are left.
     void enviar_comandas_guardadas();
-    void mostrar_comandas_guardadas();
+    // Shows how many comandas wait for a retry, and says it.
+    long long mostrar_comandas_guardadas();
     // Whether this terminal has a kitchen or a bar printer.
     bool con_comandas() const;
 

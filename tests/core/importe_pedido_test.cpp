@@ -13,18 +13,11 @@
 #include "core/pedido.h"
 #include "core/ticket_de_pedido.h"
 #include "core/venta.h"
+#include "soporte/entorno.h"
 
 namespace {
 
-std::tm momento()
-{
-    std::tm t{};
-    t.tm_year = 126;
-    t.tm_mon = 2;
-    t.tm_mday = 14;
-    t.tm_hour = 10;
-    return t;
-}
+std::tm momento() { return RelojFijo("2026-03-14 10:00:00").ahora(); }
 
 DatosDocumento documento(const std::vector<LineaPedido>& lineas, int descuento)
 {

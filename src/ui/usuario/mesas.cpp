@@ -234,7 +234,11 @@ void MesasPedido::dividir_cuenta(const QString& numero)
 {
     cerrar(mapa_abierto_);
     auto* dialogo = new DialogoDividir(entorno_, ventana_, db_path_, numero, cuenta_);
-    dialogo->al_cambiar([this, numero] { seguir_mesa(numero, numero); });
+    // A part's charge sends the table's comandas first.
+    dialogo->al_cambiar([this, numero] {
+        seguir_mesa(numero, numero);
+        if (pantalla_.mostrar_guardadas) pantalla_.mostrar_guardadas();
+    });
     if (!dialogo->cargar()) {
         dialogo->close();
         return;

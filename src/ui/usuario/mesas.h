@@ -36,6 +36,9 @@ struct PantallaMesas {
     std::function<void()> finalizar;
     // "{n} sin enviar" beside the lines; hidden at 0. May be empty.
     std::function<void(long long n)> mostrar_sin_enviar;
+    // "📨 Comandas sin enviar", after a send that may have kept one. May be
+    // empty.
+    std::function<void()> mostrar_guardadas;
 };
 
 class MesasPedido {

@@ -12,6 +12,8 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
+#include <QRadioButton>
+#include <QSpinBox>
 #include <QTcpServer>
 #include <QTimer>
 
@@ -22,6 +24,7 @@
 #include "soporte/venta.h"
 #include "store/comandas_datos.h"
 #include "ui/impresion/impresoras_sistema.h"
+#include "ui/usuario/dialogo_dividir.h"
 #include "ui/usuario/mapa_mesas.h"
 
 namespace {
@@ -371,6 +374,64 @@ TEST_P(Comandas, CobrarUnaMesaEnviaAntesSusLineasPendientes)
         EXPECT_FALSE(boton_guardadas()->isVisible());
         EXPECT_EQ(sql("SELECT COUNT(*) FROM comandas_por_enviar"), Filas{{0LL}});
     }
+}
+
+// A comanda kept from a printer that was off goes out by itself when the
+// order screen opens again, the printer back on.
+TEST_P(Comandas, AlAbrirLaPantallaSaleLoGuardado)
+{
+    const quint16 puerto = cocina.serverPort();
+    cocina.close();
+    estacionar({"Tostado de jamón"});
+    ventana.reset();
+    ASSERT_TRUE(cocina.listen(QHostAddress::LocalHost, puerto));
+    ventana = std::make_unique<UsuarioWindow>(entorno, "maria");
+    ventana->show();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(renglones(recibido(cocina)), std::vector<std::string>{cp("1 x Tostado de jamón")});
+    EXPECT_EQ(sql("SELECT COUNT(*) FROM comandas_por_enviar"), Filas{{0LL}});
+    EXPECT_FALSE(boton_guardadas()->isVisible());
+}
+
+// A split part charged while the kitchen's printer is off, its lines parked
+// by a terminal with no printers: the part is sold all the same, its food's
+// comanda is kept for the retry, not deleted with the lines the sale took
+// off the table, and the bar gets the drink that stays on it.
+TEST_P(Comandas, CobrarUnaParteConLaCocinaApagadaGuardaSuComanda)
+{
+    const quint16 puerto = cocina.serverPort();
+    cocina.close();
+    sql("UPDATE mesas SET estado = 'ocupada' WHERE numero = '5'");
+    sql("INSERT INTO pedidos_mesa (mesa, producto, precio) VALUES ('5', 'Tostado de jamón', 5.0), ('5', 'Café', 2.0)");
+    // Each with the destination parking fixes, as that terminal stored them.
+    sql("INSERT INTO destinos_lineas (linea_id, destino) SELECT l.id, d.destino FROM pedidos_mesa l "
+        "JOIN productos p ON p.nombre = l.producto JOIN destinos_categoria d ON d.categoria_id = p.categoria_id");
+    ASSERT_TRUE(del_menu("✂️ Dividir cuenta"));
+    auto* dialogo = ventana->findChild<DialogoDividir*>("dialogo_dividir");
+    ASSERT_NE(dialogo, nullptr);
+    dialogo->findChild<QSpinBox*>("spin_partes")->setValue(2);
+    dialogo->findChild<QRadioButton*>("rb_por_productos")->setChecked(true);
+    dialogo->findChild<QSpinBox*>("parte_linea_0")->setValue(1);
+    dialogo->findChild<QSpinBox*>("parte_linea_1")->setValue(2);
+    dialogo->findChild<QPushButton*>("btn_guardar_division")->click();
+    dialogos.cajas.clear();
+    pagar_con("btn_efectivo");
+    dialogos.respuestas = {true};
+    dialogo->findChild<QPushButton*>("btn_cobrar_parte")->click();
+
+    EXPECT_EQ(sql("SELECT COUNT(*) FROM pagos"), Filas{{1LL}}) << "the printer costs no sale";
+    EXPECT_EQ(renglones(recibido(barra)), std::vector<std::string>{cp("1 x Café")});
+    EXPECT_TRUE(std::any_of(dialogos.cajas.begin(), dialogos.cajas.end(), [](const Caja& c) {
+        return c.texto.startsWith("No se pudo enviar la comanda a Cocina:");
+    }));
+    EXPECT_EQ(sql("SELECT COUNT(*) FROM pedidos_mesa WHERE producto = 'Tostado de jamón'"), Filas{{0LL}});
+    EXPECT_EQ(sql("SELECT COUNT(*) FROM comandas_por_enviar"), Filas{{1LL}});
+    dialogo->close();
+    ASSERT_TRUE(cocina.listen(QHostAddress::LocalHost, puerto));
+    ASSERT_TRUE(boton_guardadas()->isVisible());
+    boton_guardadas()->click();
+    EXPECT_EQ(renglones(recibido(cocina)), std::vector<std::string>{cp("1 x Tostado de jamón")});
+    EXPECT_EQ(sql("SELECT COUNT(*) FROM comandas_por_enviar"), Filas{{0LL}});
 }
 
 // "Ocupar Mesa" sends every line of the table its printer has not taken,
