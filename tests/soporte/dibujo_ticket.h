@@ -1,6 +1,6 @@
 #pragma once
 // A decoded ticket drawn as the paper would show it, in a monospaced font:
-// for people to look at (the README's picture), not for comparing.
+// for people to look at (the picture in docs/), not for comparing.
 
 #include <QImage>
 

@@ -11,7 +11,7 @@ namespace fs = std::filesystem;
 namespace {
 
 // Draws the golden tickets for people to look at; CAFETERIA_DIBUJOS names
-// where they go (the README's picture comes from here), else the build folder.
+// where they go (the picture in docs/ comes from here), else the build folder.
 TEST(DibujoTicket, LosTicketsGuardadosSeDibujanLineaPorLinea)
 {
     const fs::path salida = std::getenv("CAFETERIA_DIBUJOS") ? std::getenv("CAFETERIA_DIBUJOS") : fs::current_path();

@@ -105,7 +105,7 @@ TEST_P(VentasPeriodo, MuestraElDiaSusGraficosYExportaLoMismo)
     ASSERT_NE(productos, nullptr);
     ASSERT_GT(productos->rowCount(), 0);
     EXPECT_EQ(productos->item(0, 0)->text(), "Café");
-    // Painting draws both charts; the README's picture comes from here when
+    // Painting draws both charts; the picture in docs/ comes from here when
     // CAFETERIA_DIBUJOS names a folder (taken under Xvfb).
     const QImage imagen = v->grab().toImage();
     if (const char* carpeta = std::getenv("CAFETERIA_DIBUJOS")) {
