@@ -44,6 +44,14 @@ fi
 if grep -rlE '"(SELECT|INSERT|UPDATE|DELETE|CREATE|PRAGMA|BEGIN)[ (]' src | grep -v '^src/store/'; then
   echo "Revisión: hay texto SQL fuera de src/store/." >&2; capas=1
 fi
+# Windows and the program's start reach storage through its typed functions:
+# the statements and the connection types stay inside store/.
+if grep -rln '#include "store/sql_' src/ui src/app; then
+  echo "Revisión: ui/ o app/ incluye sentencias de store/ (store/sql_*.h); use las funciones de store/*_datos.h." >&2; capas=1
+fi
+if grep -rnE '\b(Conexion|Transaccion)\b' src/ui src/app; then
+  echo "Revisión: ui/ o app/ nombra Conexion o Transaccion; la conexión queda dentro de store/." >&2; capas=1
+fi
 [ "$capas" -eq 0 ] || exit 1
 
 if [ "$con_tidy" -eq 0 ]; then

@@ -1,5 +1,7 @@
 #include "store/mesas_datos.h"
 
+#include <stdexcept>
+
 #include "store/dividir_datos.h"
 #include "store/sql_comandas.h"
 #include "store/sql_mesas.h"
@@ -16,6 +18,15 @@ Condicion mesa_en_plano(const std::string& nombre)
         return "La mesa " + nombre + " ya no está en el plano. Elija otra mesa en el mapa.";
     };
 }
+
+// A read whose failure stops the work that needs it.
+Resultado exigida(Resultado r)
+{
+    if (!r.ok) throw std::runtime_error(r.error);
+    return r;
+}
+
+long long cuenta_leida(const Resultado& r) { return r.ok && !r.filas.empty() ? entero(r.filas[0].at(0)) : 0; }
 
 }  // namespace
 
@@ -38,4 +49,44 @@ Resultado ocupar_mesa(const std::string& db_path, const PedidoActual& pedido)
         if (con_lineas_nuevas) return cuotas_cobradas(c, nombre);
         return std::nullopt;
     });
+}
+
+std::vector<MesaEnMapa> mesas_del_sector(const Consulta& consultar, const std::string& sector)
+{
+    std::vector<MesaEnMapa> mesas;
+    for (const Fila& f : consultar(sql_mesas::LEER_SECTOR_CON_ESTADO, {sector}).filas)
+        mesas.push_back({entero(f.at(0)), texto(f.at(1)), entero(f.at(2)), entero(f.at(3)), entero(f.at(4)),
+                         entero(f.at(5)), texto(f.at(6))});
+    return mesas;
+}
+
+long long mesas_ocupadas(const Consulta& consultar)
+{
+    return cuenta_leida(consultar(sql_mesas::MESAS_CON_ESTADO, {std::string("ocupada")}));
+}
+
+long long lineas_sin_enviar(const Consulta& consultar, const std::string& mesa)
+{
+    return cuenta_leida(consultar(sql_comandas::CONTAR_PENDIENTES, {mesa, mesa}));
+}
+
+PedidoDeMesa leer_pedido_de_mesa(const Consulta& consultar, const std::string& mesa)
+{
+    const Filas datos = exigida(consultar(sql_mesas::LEER_MESA, {mesa})).filas;
+    const Filas lineas = exigida(consultar(sql_mesas::LINEAS_MESA, {mesa})).filas;
+    PedidoDeMesa pedido;
+    if (!datos.empty())
+        pedido.datos = PedidoDeMesa::Datos{static_cast<int>(entero(datos[0].at(0))), texto(datos[0].at(1))};
+    for (const Fila& f : lineas) pedido.lineas.push_back({texto(f.at(0)), real(f.at(1))});
+    return pedido;
+}
+
+Resultado guardar_descuento_mesa(const Consulta& consultar, const std::string& mesa, int descuento)
+{
+    return consultar(sql_mesas::DESCUENTO_MESA, {static_cast<long long>(descuento), mesa});
+}
+
+Resultado guardar_observacion_mesa(const Consulta& consultar, const std::string& mesa, const std::string& observacion)
+{
+    return consultar(sql_mesas::OBSERVACION_MESA, {observacion, mesa});
 }

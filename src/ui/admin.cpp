@@ -13,7 +13,8 @@
 #include <QVBoxLayout>
 
 #include "store/busqueda_productos.h"
-#include "store/sql_catalogo.h"
+#include "store/catalogo_datos.h"
+#include "store/preparar_tablas.h"
 #include "ui/admin/arqueo.h"
 #include "ui/admin/cierre_hoy.h"
 #include "ui/admin/cuentas.h"
@@ -50,10 +51,7 @@ AdminWindow::AdminWindow(Entorno& entorno, std::string cuenta, QWidget* parent)
     fondo.setColor(QPalette::Window, QColor("#1a1a1a"));
     setPalette(fondo);
     setAutoFillBackground(true);
-    {
-        Conexion c(entorno_.rutas.DB_PATH, ESPERA_CONSULTA_MS);
-        crear_y_actualizar_tablas(c);
-    }
+    preparar_tablas(entorno_.rutas.DB_PATH, ESPERA_CONSULTA_MS);
     auto* capa = new QHBoxLayout(this);
     capa->setContentsMargins(0, 0, 0, 0);
     capa->setSpacing(0);
@@ -73,6 +71,16 @@ Resultado AdminWindow::consultar(const std::string& query, const Parametros& par
 Resultado AdminWindow::consultar_juntas(const std::vector<Paso>& pasos, const Condicion& condicion)
 {
     return ejecutar_en_transaccion(entorno_.rutas.DB_PATH, pasos, PREFIJO_DIAGNOSTICO, ESPERA_CONSULTA_MS, condicion);
+}
+
+Consulta AdminWindow::consulta()
+{
+    return [this](const std::string& q, const Parametros& p) { return consultar(q, p); };
+}
+
+ConsultaJuntas AdminWindow::consulta_juntas()
+{
+    return [this](const std::vector<Paso>& pasos, const Condicion& c) { return consultar_juntas(pasos, c); };
 }
 
 void AdminWindow::construir_sidebar()
@@ -260,7 +268,7 @@ void AdminWindow::limpiar_seleccion()
 
 void AdminWindow::cargar_categorias()
 {
-    const Resultado r = consultar(sql_catalogo::CATEGORIAS);
+    const std::vector<Categoria> categorias = leer_categorias(consulta());
     auto* rejilla = new QWidget;
     rejilla->setObjectName("rejilla_categorias");
     auto* capa = new QGridLayout(rejilla);
@@ -269,9 +277,9 @@ void AdminWindow::cargar_categorias()
     capa->setSpacing(40);
     for (int c = 0; c < COLUMNAS_CATEGORIAS; ++c) capa->setColumnStretch(c, 1);
     int i = 0;
-    for (const Fila& f : r.filas) {
-        const long long id = entero(f.at(0));
-        auto* boton = new QPushButton(texto_de_boton(texto(f.at(1))), rejilla);
+    for (const Categoria& categoria : categorias) {
+        const long long id = categoria.id;
+        auto* boton = new QPushButton(texto_de_boton(categoria.nombre), rejilla);
         boton->setObjectName("boton_categoria");
         boton->setFixedSize(180, 80);
         connect(boton, &QPushButton::clicked, this,
@@ -287,12 +295,10 @@ void AdminWindow::cargar_categorias()
 
 void AdminWindow::mostrar_productos_categoria(long long categoria_id)
 {
-    mostrar_lista(
-        [this, categoria_id](long long desde, int cuantas) {
-            return consultar(sql_catalogo::PRODUCTOS_DE_CATEGORIA,
-                             {categoria_id, desde, static_cast<long long>(cuantas)});
-        },
-        true);
+    mostrar_lista([this,
+                   categoria_id](long long desde,
+                                 int cuantas) { return pagina_de_categoria(consulta(), categoria_id, desde, cuantas); },
+                  true);
     limpiar_seleccion();
 }
 
@@ -362,12 +368,12 @@ ManejosCatalogo AdminWindow::manejos_catalogo()
 {
     return {this,
             entorno_.dialogos,
-            [this](const std::string& q, const Parametros& p) { return consultar(q, p); },
-            [this](const std::vector<Paso>& pasos, const Condicion& c) { return consultar_juntas(pasos, c); },
+            consulta(),
+            consulta_juntas(),
             [this](const QString& titulo, int ancho, int alto) { return crear_popup(titulo, ancho, alto); },
             [this] { volver_categorias(); },
             [this] { cargar_categorias(); },
-            es_postgresql(entorno_.rutas.DB_PATH)};
+            entorno_.rutas.DB_PATH};
 }
 
 void AdminWindow::modificar_nombre() { catalogo_.modificar_nombre(producto_seleccionado); }
@@ -386,26 +392,14 @@ void AdminWindow::agregar_producto() { catalogo_.agregar_producto(); }
 
 void AdminWindow::abrir_editor_mesas()
 {
-    atrapar_errores(entorno_.dialogos, this, [this] {
-        (new EditorMesas(entorno_, this, [this](const std::string& q, const Parametros& p) {
-            return consultar(q, p);
-        }))->show();
-    });
+    atrapar_errores(entorno_.dialogos, this, [this] { (new EditorMesas(entorno_, this, consulta()))->show(); });
 }
 
-void AdminWindow::ejecutar_cierre_hoy()
-{
-    ::ejecutar_cierre_hoy(entorno_, this, [this](const std::vector<Paso>& pasos, const Condicion& c) {
-        return consultar_juntas(pasos, c);
-    });
-}
+void AdminWindow::ejecutar_cierre_hoy() { ::ejecutar_cierre_hoy(entorno_, this, consulta_juntas()); }
 
 void AdminWindow::abrir_cuentas()
 {
-    ::abrir_cuentas({this, entorno_.dialogos,
-                     [this](const std::string& q, const Parametros& p) { return consultar(q, p); },
-                     [this](const std::vector<Paso>& pasos, const Condicion& c) { return consultar_juntas(pasos, c); }},
-                    cuenta_);
+    ::abrir_cuentas({this, entorno_.dialogos, consulta(), consulta_juntas()}, cuenta_);
 }
 
 void AdminWindow::abrir_arqueo_caja()

@@ -37,6 +37,9 @@ public:
     // Several statements that land together or not at all, once the
     // condition, checked under the write lock, allows them; same diagnostic.
     Resultado consultar_juntas(const std::vector<Paso>& pasos, const Condicion& condicion = {});
+    // Both as the storage functions take them.
+    Consulta consulta();
+    ConsultaJuntas consulta_juntas();
 
     // Catalogue views.
     void cargar_categorias();

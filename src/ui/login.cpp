@@ -1,7 +1,5 @@
 #include "ui/login.h"
 
-#include <future>
-
 #include <QFont>
 #include <QKeyEvent>
 #include <QLabel>
@@ -9,10 +7,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "core/configuracion.h"
-#include "core/contrasena.h"
-#include "store/sql_cuentas.h"
-#include "store/store.h"
+#include "store/cuentas_datos.h"
 #include "ui/atrapar_errores.h"
 #include "ui/tema.h"
 
@@ -21,28 +16,6 @@ namespace {
 const char* const bg_color = "#ffffff";
 const char* const primary_color = "#4a90e2";
 const char* const text_color = "#333333";
-
-bool sin_cuentas(Conexion& c) { return entero(c.ejecutar(sql_cuentas::CONTAR_CUENTAS).at(0).at(0)) == 0; }
-
-void crear_cuentas(Conexion& c, const Rutas& rutas)
-{
-    auto contrasena = leer_contrasena_inicial(rutas.CONFIG_PATH);
-    if (!contrasena)
-        throw std::runtime_error("Falta la contraseña inicial (contrasena_inicial) en " + rutas.CONFIG_PATH
-                                 + ". No se crearon las cuentas.");
-    // Each hash is slow on purpose: both are computed at once, and before
-    // the write lock, so another instance is not kept waiting meanwhile.
-    auto pendiente = std::async(std::launch::async, hashear_contrasena, *contrasena);
-    const std::string hash_usuario = hashear_contrasena(*contrasena);
-    const std::string hash_admin = pendiente.get();
-    // Counted again under the lock: an instance started at the same moment
-    // may have created them since, and then nothing is added.
-    Transaccion t(c);
-    if (!sin_cuentas(c)) return;
-    c.ejecutar(sql_cuentas::INSERTAR_CUENTA, {"admin", hash_admin, "admin"});
-    c.ejecutar(sql_cuentas::INSERTAR_CUENTA, {"usuario", hash_usuario, "usuario"});
-    t.confirmar();
-}
 
 QLabel* etiqueta(const QString& texto, int puntos, bool negrita, const char* color, QWidget* padre)
 {
@@ -69,9 +42,7 @@ std::string inicializar_sistema(const Rutas& rutas)
 {
     for (const std::string& carpeta : {rutas.DB_DIR, rutas.TICKETS_DIR, rutas.PRECUENTAS_DIR, rutas.CIERRE_DIR})
         crear_carpeta(carpeta);
-    Conexion c(rutas.DB_PATH);
-    crear_y_actualizar_tablas(c);
-    if (sin_cuentas(c)) crear_cuentas(c, rutas);
+    preparar_cuentas(rutas);
     return rutas.DB_PATH;
 }
 
@@ -143,14 +114,7 @@ void LoginWindow::login_event() { login(); }
 
 std::optional<std::string> LoginWindow::comprobar_cuenta(const std::string& usuario, const std::string& contrasena)
 {
-    Conexion c(DB_PATH);
-    auto filas = c.ejecutar(sql_cuentas::LEER_CUENTA, {usuario});
-    if (filas.empty()) return std::nullopt;
-    const std::string guardada = texto(filas[0][0]);
-    if (!verificar_contrasena(guardada, contrasena)) return std::nullopt;
-    if (!es_hash_contrasena(guardada))
-        c.ejecutar(sql_cuentas::CAMBIAR_CONTRASENA, {hashear_contrasena(contrasena), usuario});
-    return texto(filas[0][1]);
+    return ::comprobar_cuenta(DB_PATH, usuario, contrasena);
 }
 
 void LoginWindow::login()

@@ -16,8 +16,9 @@
 #include <QVBoxLayout>
 
 #include "store/busqueda_productos.h"
-#include "store/sql_catalogo.h"
-#include "store/sql_mesas.h"
+#include "store/catalogo_datos.h"
+#include "store/mesas_datos.h"
+#include "store/preparar_tablas.h"
 #include "ui/atrapar_errores.h"
 #include "ui/impresion/comandas.h"
 #include "ui/tema.h"
@@ -51,19 +52,14 @@ UsuarioWindow::UsuarioWindow(Entorno& entorno, std::string cuenta, QWidget* pare
       DB_PATH(entorno.rutas.DB_PATH),
       entorno_(entorno),
       cuenta_(std::move(cuenta)),
-      mesas_(
-          entorno, this, [this](const std::string& q, const Parametros& p) { return db_query(q, p); }, DB_PATH, pedido_,
-          pantalla_mesas(), cuenta_)
+      mesas_(entorno, this, consulta(), DB_PATH, pedido_, pantalla_mesas(), cuenta_)
 {
     setWindowTitle("Cafetería - Tomar Pedido");
     // The size it keeps where nothing maximises it (a desktop without a
     // window manager) or when the user restores it.
     resize(1280, 800);
     setWindowState(Qt::WindowMaximized);
-    {
-        Conexion conexion(DB_PATH);
-        crear_y_actualizar_tablas(conexion);
-    }
+    preparar_tablas(DB_PATH);
     crear_carpeta(entorno_.rutas.TICKETS_DIR);
 
     auto* columnas = new QHBoxLayout(this);
@@ -266,6 +262,11 @@ Resultado UsuarioWindow::db_query(const std::string& query, const Parametros& pa
     return ejecutar_consulta(DB_PATH, query, params, "Error: ");
 }
 
+Consulta UsuarioWindow::consulta()
+{
+    return [this](const std::string& q, const Parametros& p) { return db_query(q, p); };
+}
+
 void UsuarioWindow::proteger(const std::function<void()>& trabajo)
 {
     atrapar_errores(entorno_.dialogos, this, trabajo);
@@ -286,9 +287,9 @@ bool UsuarioWindow::eventFilter(QObject* objeto, QEvent* evento)
 void UsuarioWindow::load_categories()
 {
     auto* botones = categories_container->layout();
-    for (const Fila& fila : db_query(sql_catalogo::CATEGORIAS_PEDIDO).filas) {
-        const long long id = entero(fila[0]);
-        auto* boton = new QPushButton(texto_de_boton(texto(fila[1])), categories_container);
+    for (const Categoria& categoria : categorias_del_pedido(consulta())) {
+        const long long id = categoria.id;
+        auto* boton = new QPushButton(texto_de_boton(categoria.nombre), categories_container);
         connect(boton, &QPushButton::clicked, this, [this, id] { proteger([this, id] { load_products(id); }); });
         botones->addWidget(boton);
     }
@@ -296,7 +297,7 @@ void UsuarioWindow::load_categories()
 
 void UsuarioWindow::load_products(long long categoria_id)
 {
-    mostrar_resultados_busqueda(db_query(sql_catalogo::PRODUCTOS_CATEGORIA_PEDIDO, {categoria_id}).filas);
+    mostrar_resultados_busqueda(productos_del_pedido(consulta(), categoria_id).filas);
 }
 
 void UsuarioWindow::buscar_productos(const QString& texto)
@@ -351,8 +352,7 @@ void UsuarioWindow::on_closing()
 {
     cerrando_ = true;
     try {
-        const Resultado r = db_query(sql_mesas::MESAS_CON_ESTADO, {std::string("ocupada")});
-        const long long ocupadas = r.filas.empty() ? 0 : entero(r.filas[0][0]);
+        const long long ocupadas = mesas_ocupadas(consulta());
         if (ocupadas > 0
             && !entorno_.dialogos.pregunta(
                 this, "Mesas Pendientes",

@@ -40,6 +40,8 @@ public:
 
     // One statement through the query routine; failures print "Error: {error}".
     Resultado db_query(const std::string& query, const Parametros& params = {});
+    // The same routine as the storage functions take it.
+    Consulta consulta();
 
     // Catalogue.
     void load_categories();
@@ -155,8 +157,6 @@ private:
     void mostrar_pedido();
     // What the table operations may do to this screen.
     PantallaMesas pantalla_mesas();
-    // Stores a discount or an observation on the current table's row, if any.
-    void guardar_en_mesa(const char* sentencia, const Valor& valor);
     // Records the sale and frees the current table, all or nothing: its
     // ticket number, or nothing, after the error box, when nothing was
     // recorded.

@@ -13,9 +13,8 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
-#include "core/contrasena.h"
 #include "core/reglas_cuenta.h"
-#include "store/sql_cuentas.h"
+#include "store/cuentas_datos.h"
 #include "ui/admin/ventana_emergente.h"
 #include "ui/atrapar_errores.h"
 #include "ui/entorno.h"
@@ -26,23 +25,7 @@ namespace {
 
 constexpr int ANCHO_CAMPO = 250;
 
-struct Cuenta {
-    std::string usuario;
-    std::string rol;
-};
-
-// Why a write must not happen, checked under the write lock; nothing when
-// it may.
-using Motivo = std::function<std::optional<QString>(Conexion&)>;
-
-std::optional<std::string> rol_guardado(Conexion& c, const std::string& usuario)
-{
-    const Filas filas = c.ejecutar(sql_cuentas::ROL_DE_CUENTA, {usuario});
-    if (filas.empty()) return std::nullopt;
-    return texto(filas[0].at(0));
-}
-
-QString ya_no_existe(const std::string& usuario) { return "La cuenta " + cuenta_citada(usuario) + " ya no existe."; }
+using Cuenta = CuentaGuardada;
 
 QLabel* rotulo(QVBoxLayout* capa, const QString& texto)
 {
@@ -86,7 +69,7 @@ QVBoxLayout* formulario(QWidget* ventana)
 // Lives as long as its pop-up, of which it is a child.
 class Cuentas : public QObject {
 public:
-    Cuentas(ManejosCuentas manejos, std::string ingresada, VentanaEmergente* popup, const Filas& filas)
+    Cuentas(ManejosCuentas manejos, std::string ingresada, VentanaEmergente* popup, const std::vector<Cuenta>& cuentas)
         : QObject(popup),
           ventana_(std::move(manejos)),
           dialogos_(ventana_.dialogos),
@@ -115,23 +98,22 @@ public:
         connect(cambiar, &QPushButton::clicked, this, [this] { atender(popup_, [this] { cambiar_contrasena(); }); });
         connect(nueva, &QPushButton::clicked, this, [this] { atender(popup_, [this] { nueva_cuenta(); }); });
         connect(eliminar, &QPushButton::clicked, this, [this] { atender(popup_, [this] { eliminar_cuenta(); }); });
-        mostrar(filas);
+        mostrar(cuentas);
     }
 
 private:
-    void mostrar(const Filas& filas)
+    void mostrar(const std::vector<Cuenta>& cuentas)
     {
         lista_->clear();
-        cuentas_.clear();
-        for (const Fila& f : filas) {
-            const Cuenta& c = cuentas_.emplace_back(Cuenta{texto(f.at(0)), texto(f.at(1))});
+        cuentas_ = cuentas;
+        for (const Cuenta& c : cuentas_) {
             lista_->addTopLevelItem(
                 new QTreeWidgetItem(QStringList{QString::fromStdString(c.usuario), QString::fromStdString(c.rol)}));
         }
     }
 
     // As the rest of the window: a failed read shows no rows.
-    void cargar() { mostrar(ventana_.consultar(sql_cuentas::LEER_CUENTAS, {}).filas); }
+    void cargar() { mostrar(leer_cuentas(ventana_.consultar)); }
 
     std::optional<Cuenta> elegida()
     {
@@ -171,36 +153,21 @@ private:
             dialogos_.pedir_contrasena(padre, "Confirme su contraseña",
                                        "Contraseña de " + cuenta_citada(ingresada_) + ":");
         if (!dada) return false;
-        const Filas f = ventana_.consultar(sql_cuentas::LEER_CUENTA, {ingresada_}).filas;
-        if (!f.empty() && verificar_contrasena(texto(f[0].at(0)), dada->trimmed().toStdString())) return true;
+        if (contrasena_de_cuenta(ventana_.consultar, ingresada_, dada->trimmed().toStdString())) return true;
         dialogos_.error(padre, "Error", "Contraseña incorrecta. No se cambió nada.");
         return false;
     }
 
-    // One statement, written only when the signed-in account is still an
-    // administrator and `motivo` finds nothing against it, both under the
-    // write lock. False, after telling the user why, when it was refused or
-    // failed; the list shows the file as it is afterwards.
-    bool escribir(QWidget* padre, Paso paso, const Motivo& motivo, const QString& si_falla)
+    // The change as it ended; the list shows the file as it is afterwards.
+    // False, after telling the user why, when it was refused or failed.
+    bool escrito(QWidget* padre, const CambioCuenta& cambio, const QString& si_falla)
     {
-        std::optional<QString> rechazo;
-        auto condicion = [&](Conexion& c) -> std::optional<std::string> {
-            // Removed or demoted from another terminal: this window may no
-            // longer change accounts.
-            if (rol_guardado(c, ingresada_) != std::optional<std::string>("admin"))
-                rechazo = "Su cuenta ya no es de administrador: no puede cambiar cuentas.";
-            else
-                rechazo = motivo(c);
-            if (rechazo) return rechazo->toStdString();
-            return std::nullopt;
-        };
-        const Resultado r = ventana_.consultar_juntas({std::move(paso)}, condicion);
         cargar();
-        if (rechazo)
-            dialogos_.error(padre, "Error", *rechazo);
-        else if (!r.ok)
-            dialogos_.error(padre, "Error", si_falla + "\n" + QString::fromStdString(r.error));
-        return r.ok;
+        if (cambio.rechazo)
+            dialogos_.error(padre, "Error", *cambio.rechazo);
+        else if (!cambio.resultado.ok)
+            dialogos_.error(padre, "Error", si_falla + "\n" + QString::fromStdString(cambio.resultado.error));
+        return cambio.resultado.ok;
     }
 
     void cambiar_contrasena()
@@ -225,13 +192,8 @@ private:
         auto trabajo = [this, ventana, nueva, repetida, usuario] {
             const std::optional<std::string> clave = contrasena_aceptada(ventana, nueva, repetida);
             if (!clave || !confirmar_propia(ventana)) return;
-            if (!escribir(
-                    ventana, {sql_cuentas::CAMBIAR_CONTRASENA, {hashear_contrasena(*clave), usuario}},
-                    [&](Conexion& c) -> std::optional<QString> {
-                        if (rol_guardado(c, usuario)) return std::nullopt;
-                        return ya_no_existe(usuario);
-                    },
-                    "No se pudo cambiar la contraseña."))
+            if (!escrito(ventana, ::cambiar_contrasena(ventana_.consultar_juntas, ingresada_, usuario, *clave),
+                         "No se pudo cambiar la contraseña."))
                 return;
             dialogos_.informacion(ventana, "Éxito",
                                   "Contraseña de " + cuenta_citada(usuario) + " cambiada correctamente.");
@@ -265,13 +227,9 @@ private:
             const std::optional<std::string> contrasena = contrasena_aceptada(ventana, clave, repetida);
             if (!contrasena) return;
             if (rol->currentText() == "admin" && !confirmar_propia(ventana)) return;
-            auto ocupado = [&](Conexion& c) -> std::optional<QString> {
-                if (!rol_guardado(c, *usuario)) return std::nullopt;
-                return QString("Ya existe una cuenta con ese nombre.");
-            };
-            const Paso alta{sql_cuentas::INSERTAR_CUENTA,
-                            {*usuario, hashear_contrasena(*contrasena), rol->currentText().toStdString()}};
-            if (!escribir(ventana, alta, ocupado, "No se pudo crear la cuenta.")) return;
+            const CambioCuenta alta = crear_cuenta(ventana_.consultar_juntas, ingresada_, *usuario, *contrasena,
+                                                   rol->currentText().toStdString());
+            if (!escrito(ventana, alta, "No se pudo crear la cuenta.")) return;
             dialogos_.informacion(ventana, "Éxito", "Cuenta " + cuenta_citada(*usuario) + " creada correctamente.");
             ventana->close();
         };
@@ -292,14 +250,8 @@ private:
         if (!dialogos_.pregunta(popup_, "Confirmar", "¿Eliminar la cuenta " + cuenta_citada(cuenta->usuario) + "?"))
             return;
         if (!confirmar_propia(popup_)) return;
-        auto conservar = [&](Conexion& c) -> std::optional<QString> {
-            const std::optional<std::string> rol = rol_guardado(c, cuenta->usuario);
-            if (!rol) return ya_no_existe(cuenta->usuario);
-            const long long administradores = entero(c.ejecutar(sql_cuentas::CONTAR_ADMINISTRADORES).at(0).at(0));
-            return motivo_para_conservar(cuenta->usuario, *rol, ingresada_, administradores);
-        };
-        if (!escribir(popup_, {sql_cuentas::BORRAR_CUENTA, {cuenta->usuario}}, conservar,
-                      "No se pudo eliminar la cuenta."))
+        if (!escrito(popup_, ::eliminar_cuenta(ventana_.consultar_juntas, ingresada_, cuenta->usuario),
+                     "No se pudo eliminar la cuenta."))
             return;
         dialogos_.informacion(popup_, "Éxito",
                               "Cuenta " + cuenta_citada(cuenta->usuario) + " eliminada correctamente.");
@@ -319,7 +271,7 @@ private:
 
 void abrir_cuentas(const ManejosCuentas& manejos, const std::string& ingresada)
 {
-    const Filas filas = manejos.consultar(sql_cuentas::LEER_CUENTAS, {}).filas;
+    const std::vector<CuentaGuardada> cuentas = leer_cuentas(manejos.consultar);
     VentanaEmergente* popup = abrir_emergente(manejos.ventana, "Cuentas", 440, 380);
-    new Cuentas(manejos, ingresada, popup, filas);
+    new Cuentas(manejos, ingresada, popup, cuentas);
 }

@@ -20,7 +20,7 @@ struct ManejosCuentas {
     QWidget* ventana;
     Dialogos& dialogos;
     Consulta consultar;
-    std::function<Resultado(const std::vector<Paso>&, const Condicion&)> consultar_juntas;
+    ConsultaJuntas consultar_juntas;
 };
 
 // Opens the pop-up over the window. `ingresada` is the account signed in,

@@ -13,7 +13,7 @@
 #include "core/dinero.h"
 #include "core/eleccion_categoria.h"
 #include "core/numero_decimal.h"
-#include "store/sql_catalogo.h"
+#include "store/catalogo_datos.h"
 #include "ui/admin/ventana_emergente.h"
 #include "ui/atrapar_errores.h"
 #include "ui/etiqueta_ajustada.h"
@@ -123,8 +123,7 @@ void DialogosCatalogo::atender(QWidget* padre, const std::function<void()>& trab
 QStringList DialogosCatalogo::elecciones_categoria()
 {
     QStringList opciones;
-    for (const Fila& f : manejos_.consultar(sql_catalogo::CATEGORIAS, {}).filas)
-        opciones << qtexto(texto_eleccion(entero(f.at(0)), texto(f.at(1))));
+    for (const Categoria& c : leer_categorias(manejos_.consultar)) opciones << qtexto(texto_eleccion(c.id, c.nombre));
     return opciones;
 }
 
@@ -145,7 +144,7 @@ void DialogosCatalogo::modificar_nombre(const std::optional<ProductoSeleccionado
             "¿Estás seguro que deseas modificar el nombre de:\n\n'" + qtexto(actual.nombre) + "' → '" + nuevo + "'?";
         if (!manejos_.dialogos.pregunta(ventana, "Confirmar cambio", pregunta)) return;
         // A failed update shows nothing: the views go back as after success.
-        manejos_.consultar(sql_catalogo::RENOMBRAR_PRODUCTO, {nuevo.toStdString(), actual.nombre});
+        renombrar_producto(manejos_.consultar, actual.nombre, nuevo.toStdString());
         manejos_.volver_categorias();
         ventana->close();
     };
@@ -174,7 +173,7 @@ void DialogosCatalogo::modificar_precio(const std::optional<ProductoSeleccionado
         const QString pregunta = "¿Estás seguro que deseas modificar el precio de:\n\n" + qtexto(actual.nombre) + "\n$"
                                  + dinero(actual.precio) + " → $" + dinero(*nuevo) + "?";
         if (!manejos_.dialogos.pregunta(ventana, "Confirmar cambio", pregunta)) return;
-        manejos_.consultar(sql_catalogo::CAMBIAR_PRECIO, {*nuevo, actual.nombre});
+        cambiar_precio(manejos_.consultar, actual.nombre, *nuevo);
         manejos_.volver_categorias();
         ventana->close();
     };
@@ -188,7 +187,7 @@ void DialogosCatalogo::eliminar_producto(const std::optional<ProductoSeleccionad
     if (!hay_seleccion(seleccion)) return;
     const std::string nombre = seleccion->nombre;
     if (!manejos_.dialogos.pregunta(manejos_.ventana, "Confirmar", "¿Eliminar '" + qtexto(nombre) + "'?")) return;
-    manejos_.consultar(sql_catalogo::BORRAR_PRODUCTO, {nombre});
+    borrar_producto(manejos_.consultar, nombre);
     manejos_.volver_categorias();
 }
 
@@ -203,7 +202,7 @@ void DialogosCatalogo::agregar_categoria()
         const QString nombre = campo->text().trimmed();
         if (nombre.isEmpty()) return;
         // Names are unique, so a failed insert means the name is taken.
-        if (!manejos_.consultar(sql_catalogo::NUEVA_CATEGORIA, {nombre.toStdString()}).ok) {
+        if (!nueva_categoria(manejos_.consultar, nombre.toStdString()).ok) {
             manejos_.dialogos.error(ventana, "Error", "La categoría ya existe.");
             return;
         }
@@ -235,7 +234,7 @@ void DialogosCatalogo::modificar_categoria()
             return;
         }
         const std::string id = id_de_eleccion(elegida.toStdString());
-        if (!manejos_.consultar(sql_catalogo::RENOMBRAR_CATEGORIA, {nombre.toStdString(), id}).ok) {
+        if (!renombrar_categoria(manejos_.consultar, id, nombre.toStdString()).ok) {
             manejos_.dialogos.error(ventana, "Error", "Ya existe otra categoría con ese nombre.");
             return;
         }
@@ -266,7 +265,7 @@ void DialogosCatalogo::eliminar_categoria()
         try {
             const EleccionPartida partes = partir_para_borrar(elegida.toStdString());
             categoria = qtexto(partes.nombre);
-            if (!exigir(manejos_.consultar(sql_catalogo::PRODUCTO_DE_CATEGORIA, {partes.id})).filas.empty()) {
+            if (categoria_con_productos(manejos_.consultar, partes.id)) {
                 manejos_.dialogos.error(ventana, "Error",
                                         "No se puede eliminar '" + categoria + "': tiene productos vinculados.");
                 return;
@@ -275,11 +274,7 @@ void DialogosCatalogo::eliminar_categoria()
                                             "¿Desea eliminar por completo la categoría:\n\n'" + categoria + "'?"))
                 return;
             // The deletion and the lowered sequence land together or not at all.
-            exigir(manejos_.consultar_juntas({{sql_catalogo::BORRAR_CATEGORIA, {partes.id}},
-                                              {manejos_.en_servidor ? sql_catalogo::BAJAR_SECUENCIA_SERVIDOR
-                                                                    : sql_catalogo::BAJAR_SECUENCIA,
-                                               {std::string("categorias")}}},
-                                             {}));
+            exigir(borrar_categoria(manejos_.consultar_juntas, manejos_.db_path, partes.id));
         } catch (const std::runtime_error& e) {
             std::cout << "ERROR: " << e.what() << std::endl;
             manejos_.dialogos.error(ventana, "Error", "Ocurrió un problema al eliminar.");
@@ -330,9 +325,8 @@ void DialogosCatalogo::agregar_producto()
         }
         std::string error;
         try {
-            const Resultado r =
-                manejos_.consultar(sql_catalogo::NUEVO_PRODUCTO,
-                                   {nombre.toStdString(), *precio, id_de_eleccion(elegida.toStdString())});
+            const Resultado r = nuevo_producto(manejos_.consultar, nombre.toStdString(), *precio,
+                                               id_de_eleccion(elegida.toStdString()));
             if (r.ok) {
                 manejos_.dialogos.informacion(ventana, "Éxito", "Producto '" + nombre + "' agregado correctamente.");
                 manejos_.volver_categorias();

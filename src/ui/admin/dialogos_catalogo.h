@@ -33,15 +33,15 @@ struct ManejosCatalogo {
     QWidget* ventana;
     Dialogos& dialogos;
     Consulta consultar;
-    std::function<Resultado(const std::vector<Paso>&, const Condicion&)> consultar_juntas;
+    ConsultaJuntas consultar_juntas;
     // The window's pop-up maker: a modal pop-up of its own, shown at once.
     std::function<VentanaEmergente*(const QString& titulo, int ancho, int alto)> crear_popup;
     // After a product changed: back to the category grid. After a category
     // changed: the grid read anew.
     std::function<void()> volver_categorias;
     std::function<void()> cargar_categorias;
-    // The database is a server's, whose id sequences are not SQLite's.
-    bool en_servidor = false;
+    // The database the routines run on.
+    std::string db_path;
 };
 
 class DialogosCatalogo {

@@ -15,7 +15,7 @@
 
 #include "core/nombres_mesa.h"
 #include "core/sectores.h"
-#include "store/sql_mesas.h"
+#include "store/plano_datos.h"
 #include "ui/atrapar_errores.h"
 #include "ui/tema.h"
 
@@ -28,8 +28,6 @@ const AspectoMesa ASPECTO_MESA{QColor("#2980b9"), QColor("#1c5980"), true};
 constexpr long long ANCHO_NUEVA = 100;
 constexpr long long ALTO_NUEVA = 60;
 constexpr qreal LADO_MINIMO = 40;
-
-Parametros texto_param(const QString& s) { return {s.toStdString()}; }
 
 long long entero_redondo(qreal v) { return std::llround(v); }
 
@@ -140,9 +138,9 @@ void EditorMesas::cargar_mesas_sector(const QString& sector)
 {
     LienzoMesas* lienzo = canvas_dict_.at(sector);
     lienzo->borrar_todo();
-    for (const Fila& f : consultar_(sql_mesas::LEER_SECTOR, texto_param(sector)).filas) {
-        const QRectF rect(entero(f[2]), entero(f[3]), entero(f[4]), entero(f[5]));
-        lienzo->dibujar_mesa(entero(f[0]), QString::fromStdString(texto(f[1])), rect, ASPECTO_MESA);
+    for (const MesaDelPlano& m : mesas_del_plano(consultar_, sector.toStdString())) {
+        const Rectangulo& r = m.rectangulo;
+        lienzo->dibujar_mesa(m.id, QString::fromStdString(m.numero), QRectF(r.x, r.y, r.ancho, r.alto), ASPECTO_MESA);
     }
 }
 
@@ -202,8 +200,9 @@ void EditorMesas::procesar_accion(const EventoPuntero& evento, const QString& gr
 void EditorMesas::soltar_mesa(const EventoPuntero&, const QString& grupo, const QString& sector, long long id)
 {
     const QRectF r = canvas_dict_.at(sector)->rectangulo(grupo);
-    consultar_(sql_mesas::GUARDAR_GEOMETRIA, {entero_redondo(r.left()), entero_redondo(r.top()),
-                                              entero_redondo(r.width()), entero_redondo(r.height()), id});
+    mover_en_plano(consultar_, id,
+                   {entero_redondo(r.left()), entero_redondo(r.top()), entero_redondo(r.width()),
+                    entero_redondo(r.height())});
 }
 
 void EditorMesas::click_derecho_canvas(const EventoPuntero& evento, const QString& sector)
@@ -216,15 +215,14 @@ void EditorMesas::click_derecho_canvas(const EventoPuntero& evento, const QStrin
 std::optional<QString> EditorMesas::conflicto_de_nombre(const QString& nombre, std::optional<long long> propia)
 {
     const std::string buscado = nombre.toStdString();
-    const Filas filas = consultar_(sql_mesas::LEER_NOMBRES, {}).filas;
-    auto otra = [&](const Fila& f) { return !propia || entero(f[0]) != *propia; };
-    for (const Fila& f : filas)
-        if (otra(f) && texto(f[1]) == buscado) return QString("La mesa '%1' ya existe.").arg(nombre);
+    const std::vector<MesaDelPlano> mesas = nombres_del_plano(consultar_);
+    auto otra = [&](const MesaDelPlano& m) { return !propia || m.id != *propia; };
+    for (const MesaDelPlano& m : mesas)
+        if (otra(m) && m.numero == buscado) return QString("La mesa '%1' ya existe.").arg(nombre);
     // Names that read as the same number would share their parked orders.
-    for (const Fila& f : filas)
-        if (otra(f) && mismo_numero(texto(f[1]), buscado))
-            return QString("La mesa '%1' se confunde con la mesa '%2'.")
-                .arg(nombre, QString::fromStdString(texto(f[1])));
+    for (const MesaDelPlano& m : mesas)
+        if (otra(m) && mismo_numero(m.numero, buscado))
+            return QString("La mesa '%1' se confunde con la mesa '%2'.").arg(nombre, QString::fromStdString(m.numero));
     return std::nullopt;
 }
 
@@ -269,9 +267,8 @@ void EditorMesas::crear_mesa(const EventoPuntero& evento, const QString& sector)
             entorno_.dialogos.error(dialogo, "Mesa existente", *motivo);
             return;
         }
-        consultar_(sql_mesas::INSERTAR_MESA,
-                   {nombre.toStdString(), static_cast<long long>(punto.x()), static_cast<long long>(punto.y()),
-                    ANCHO_NUEVA, ALTO_NUEVA, sector.toStdString()});
+        agregar_al_plano(consultar_, nombre.toStdString(), {punto.x(), punto.y(), ANCHO_NUEVA, ALTO_NUEVA},
+                         sector.toStdString());
         dialogo->close();
         cargar_mesas_sector(sector);
     };
@@ -328,9 +325,9 @@ void EditorMesas::menu_mesa(const EventoPuntero& evento, long long id, const QSt
 
 void EditorMesas::cambiar_nombre_mesa(long long id, const QString& sector)
 {
-    const Filas actual = consultar_(sql_mesas::LEER_NOMBRE, {id}).filas;
-    if (actual.empty()) return;
-    const QString nombre = QString::fromStdString(texto(actual[0][0]));
+    const std::optional<std::string> actual = nombre_del_plano(consultar_, id);
+    if (!actual) return;
+    const QString nombre = QString::fromStdString(*actual);
     const auto respuesta =
         entorno_.dialogos.pedir_texto(this, "Cambiar nombre", QString("Nuevo nombre para la mesa '%1':").arg(nombre));
     if (!respuesta || respuesta->isEmpty()) return;
@@ -339,19 +336,17 @@ void EditorMesas::cambiar_nombre_mesa(long long id, const QString& sector)
         entorno_.dialogos.error(this, "Error", *motivo);
         return;
     }
-    const std::string n = nuevo.toStdString();
-    ejecutar_en_transaccion(entorno_.rutas.DB_PATH,
-                            {{sql_mesas::MOVER_PEDIDO, {n, id}}, {sql_mesas::RENOMBRAR, {n, id}}}, PREFIJO_ERROR);
+    renombrar_en_plano(entorno_.rutas.DB_PATH, id, nuevo.toStdString(), PREFIJO_ERROR);
     cargar_mesas_sector(sector);
 }
 
 bool EditorMesas::avisar_pedido_guardado(long long id)
 {
-    const Filas filas = consultar_(sql_mesas::NOMBRE_CON_PEDIDO, {id}).filas;
-    if (filas.empty()) return false;
+    const std::optional<std::string> nombre = nombre_con_pedido(consultar_, id);
+    if (!nombre) return false;
     entorno_.dialogos.advertencia(this, "Atención",
                                   QString("La mesa '%1' tiene un pedido guardado. Finalícelo antes de eliminarla.")
-                                      .arg(QString::fromStdString(texto(filas[0][0]))));
+                                      .arg(QString::fromStdString(*nombre)));
     return true;
 }
 
@@ -359,8 +354,7 @@ bool EditorMesas::borrar_mesa(long long id, const QString& pregunta)
 {
     if (avisar_pedido_guardado(id)) return false;
     if (!entorno_.dialogos.pregunta(this, "Eliminar", pregunta)) return false;
-    const Resultado r = consultar_(sql_mesas::BORRAR_MESA, {id});
-    return !(r.ok && r.filas.empty() && avisar_pedido_guardado(id));
+    return !(quitar_del_plano(consultar_, id) && avisar_pedido_guardado(id));
 }
 
 void EditorMesas::eliminar_mesa_click(long long id, const QString& sector)

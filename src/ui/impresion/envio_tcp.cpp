@@ -99,15 +99,15 @@ bool esperar(Nativo s, bool para_escribir, int ms)
 }
 #endif
 
-class Conexion {
+class SocketAbierto {
 public:
-    explicit Conexion(Nativo s) : s_(s) {}
-    ~Conexion()
+    explicit SocketAbierto(Nativo s) : s_(s) {}
+    ~SocketAbierto()
     {
         if (s_ != NINGUNO) cerrar(s_);
     }
-    Conexion(const Conexion&) = delete;
-    Conexion& operator=(const Conexion&) = delete;
+    SocketAbierto(const SocketAbierto&) = delete;
+    SocketAbierto& operator=(const SocketAbierto&) = delete;
     Nativo s() const { return s_; }
     Nativo soltar() { return std::exchange(s_, NINGUNO); }
 
@@ -186,7 +186,7 @@ std::pair<Nativo, int> conectar(const std::vector<Direccion>& direcciones, reloj
 {
     int error = 0;
     for (const Direccion& d : direcciones) {
-        Conexion intento(::socket(d.familia, SOCK_STREAM, IPPROTO_TCP));
+        SocketAbierto intento(::socket(d.familia, SOCK_STREAM, IPPROTO_TCP));
         if (intento.s() == NINGUNO || !no_bloqueante(intento.s())) {
             error = ultimo_error();
             continue;
@@ -243,7 +243,7 @@ std::optional<std::string> enviar_por_tcp(const std::string& anfitrion, int puer
                + " (el servidor de nombres no responde)";
     if (direcciones->empty()) return "no se encuentra la dirección " + donde;
     const auto [nativo, error] = conectar(*direcciones, limite_conexion);
-    const Conexion c(nativo);
+    const SocketAbierto c(nativo);
     if (c.s() == NINGUNO) {
         if (error == 0) return sin_respuesta;
         if (rechazada(error))

@@ -7,7 +7,7 @@
 
 #include "core/nombres_mesa.h"
 #include "core/sectores.h"
-#include "store/sql_mesas.h"
+#include "store/mesas_datos.h"
 #include "ui/atrapar_errores.h"
 #include "ui/lienzo_mesas.h"
 
@@ -60,15 +60,15 @@ ElegirMesa::ElegirMesa(Entorno& entorno, QWidget* owner, const Consulta& db_quer
 
 void ElegirMesa::cargar_sector(const Consulta& db_query, const QString& sector)
 {
-    for (const Fila& f : db_query(sql_mesas::LEER_SECTOR_CON_ESTADO, {sector.toStdString()}).filas) {
-        const long long id = entero(f[0]);
-        const QString numero = QString::fromStdString(texto(f[1]));
-        const QString estado = QString::fromStdString(texto(f[6]));
+    for (const MesaEnMapa& m : mesas_del_sector(db_query, sector.toStdString())) {
+        const long long id = m.id;
+        const QString numero = QString::fromStdString(m.numero);
+        const QString estado = QString::fromStdString(m.estado);
         const bool elegible = estado == estado_ && numero != excluida_;
         const QColor relleno = !elegible           ? QColor("#555555")
                                : estado == "libre" ? QColor("#2ecc71")
                                                    : QColor("#e74c3c");
-        const QRectF rect(entero(f[2]), entero(f[3]), entero(f[4]), entero(f[5]));
+        const QRectF rect(m.x, m.y, m.ancho, m.alto);
         canvas_.at(sector)->dibujar_mesa(id, etiqueta_mapa(numero), rect, AspectoMesa{relleno, Qt::white},
                                          elegible ? estado : QString("no disponible"));
         if (elegible) elegibles_[id] = numero;

@@ -7,7 +7,7 @@
 
 #include "core/nombres_mesa.h"
 #include "core/sectores.h"
-#include "store/sql_mesas.h"
+#include "store/mesas_datos.h"
 #include "ui/atrapar_errores.h"
 #include "ui/lienzo_mesas.h"
 #include "ui/tema.h"
@@ -74,10 +74,10 @@ MapaMesas::MapaMesas(Entorno& entorno, QWidget* owner, Consulta db_query)
 void MapaMesas::cargar_sector(const QString& sector)
 {
     // A failed read yields no rows: the tab stays empty.
-    for (const Fila& f : db_query_(sql_mesas::LEER_SECTOR_CON_ESTADO, {sector.toStdString()}).filas) {
-        const long long id = entero(f[0]);
-        const Mesa mesa{QString::fromStdString(texto(f[1])), QString::fromStdString(texto(f[6]))};
-        const QRectF rect(entero(f[2]), entero(f[3]), entero(f[4]), entero(f[5]));
+    for (const MesaEnMapa& m : mesas_del_sector(db_query_, sector.toStdString())) {
+        const long long id = m.id;
+        const Mesa mesa{QString::fromStdString(m.numero), QString::fromStdString(m.estado)};
+        const QRectF rect(m.x, m.y, m.ancho, m.alto);
         canvas_.at(sector)->dibujar_mesa(id, etiqueta_mapa(mesa.numero), rect,
                                          AspectoMesa{color_de_estado(mesa.estado), Qt::white}, mesa.estado);
         mesas_[id] = mesa;

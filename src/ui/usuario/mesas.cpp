@@ -9,7 +9,6 @@
 #include "store/dividir_datos.h"
 #include "store/mesas_datos.h"
 #include "store/mover_mesas_datos.h"
-#include "store/sql_mesas.h"
 #include "ui/atrapar_errores.h"
 #include "ui/impresion/comandas.h"
 #include "ui/usuario/dialogo_dividir.h"
@@ -81,10 +80,9 @@ bool MesasPedido::seleccionar_mesa(const QString& numero, QWidget* mapa)
     const std::string nombre = numero.toStdString();
     // Both reads come first, so a failure leaves the order on screen as it
     // was: nothing of it is dropped for a table that could not be loaded.
-    Filas mesa, guardadas;
+    PedidoDeMesa guardado;
     try {
-        mesa = exigir(consultar_(sql_mesas::LEER_MESA, {nombre})).filas;
-        guardadas = exigir(consultar_(sql_mesas::LINEAS_MESA, {nombre})).filas;
+        guardado = leer_pedido_de_mesa(consultar_, nombre);
     } catch (const std::runtime_error& e) {
         cerrar(mapa);
         const QString motivo = QString::fromUtf8(e.what());
@@ -97,11 +95,11 @@ bool MesasPedido::seleccionar_mesa(const QString& numero, QWidget* mapa)
     pedido_.mesa_actual = nombre;
     pantalla_.mostrar_cliente(etiqueta_cliente(numero));
     pedido_.reset_order();
-    if (!mesa.empty()) {
-        pedido_.descuento = static_cast<int>(entero(mesa[0][0]));
-        pedido_.observation = texto(mesa[0][1]);
+    if (guardado.datos) {
+        pedido_.descuento = guardado.datos->descuento;
+        pedido_.observation = guardado.datos->observacion;
     }
-    for (const Fila& f : guardadas) pedido_.add_to_order(texto(f[0]), real(f[1]), true);
+    for (const LineaGuardada& linea : guardado.lineas) pedido_.add_to_order(linea.producto, linea.precio, true);
     for (const LineaPedido& linea : sin_guardar) pedido_.add_to_order(linea.name, linea.price, false);
     pantalla_.recargar_pedido();
     if (pantalla_.mostrar_sin_enviar) pantalla_.mostrar_sin_enviar(sin_enviar(numero));

@@ -3,8 +3,8 @@
 
 #include <QWidget>
 
-#include "store/sql_comandas.h"
-#include "store/sql_cuentas.h"
+#include "store/cuentas_datos.h"
+#include "store/mesas_datos.h"
 #include "ui/impresion/comandas.h"
 #include "ui/usuario/dialogo_anulacion.h"
 #include "ui/usuario/mesas.h"
@@ -14,11 +14,7 @@ OrigenComanda MesasPedido::origen_comanda(const std::string& mesa) const
     return {mesa, {}, cuenta_, entorno_.reloj.ahora()};
 }
 
-long long MesasPedido::sin_enviar(const QString& numero)
-{
-    const Resultado r = consultar_(sql_comandas::CONTAR_PENDIENTES, {numero.toStdString(), numero.toStdString()});
-    return r.ok && !r.filas.empty() ? entero(r.filas[0].at(0)) : 0;
-}
+long long MesasPedido::sin_enviar(const QString& numero) { return lineas_sin_enviar(consultar_, numero.toStdString()); }
 
 void MesasPedido::refrescar_si_actual(const QString& numero)
 {
@@ -44,8 +40,7 @@ void MesasPedido::reimprimir_comanda(const QString& numero)
 
 bool MesasPedido::autorizar_anulacion(std::optional<std::string>& autoriza)
 {
-    const Resultado rol = consultar_(sql_cuentas::ROL_DE_CUENTA, {cuenta_});
-    if (rol.ok && !rol.filas.empty() && texto(rol.filas[0].at(0)) == "admin") return true;
+    if (es_administrador(consultar_, cuenta_)) return true;
     const std::optional<QString> contrasena =
         entorno_.dialogos.pedir_contrasena(ventana_, "Autorización",
                                            "La línea ya se envió. Contraseña de un administrador:");

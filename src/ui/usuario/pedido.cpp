@@ -10,7 +10,7 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 
-#include "store/sql_mesas.h"
+#include "store/mesas_datos.h"
 #include "ui/etiqueta_ajustada.h"
 #include "ui/tema.h"
 #include "ui/usuario.h"
@@ -114,17 +114,12 @@ void UsuarioWindow::on_cliente_change(QKeyEvent*)
     mesa_actual.reset();
 }
 
-void UsuarioWindow::guardar_en_mesa(const char* sentencia, const Valor& valor)
-{
-    if (mesa_actual) db_query(sentencia, {valor, *mesa_actual});
-}
-
 void UsuarioWindow::apply_discount()
 {
     auto* dialogo = new DialogoDescuento(this, entorno_.dialogos);
     connect(dialogo, &DialogoDescuento::aplicado, this, [this, dialogo](int valor) {
         proteger([&] {
-            guardar_en_mesa(sql_mesas::DESCUENTO_MESA, static_cast<long long>(valor));
+            if (mesa_actual) guardar_descuento_mesa(consulta(), *mesa_actual, valor);
             descuento = valor;
             update_total();
             dialogo->accept();
@@ -138,7 +133,7 @@ void UsuarioWindow::add_observation()
     auto* dialogo = new DialogoObservacion(this, observation);
     connect(dialogo, &DialogoObservacion::guardado, this, [this, dialogo](const std::string& texto) {
         proteger([&] {
-            guardar_en_mesa(sql_mesas::OBSERVACION_MESA, texto);
+            if (mesa_actual) guardar_observacion_mesa(consulta(), *mesa_actual, texto);
             observation = texto;
             dialogo->accept();
         });
