@@ -13,6 +13,7 @@
 #include "ui/admin.h"
 #include "ui/atrapar_errores.h"
 #include "ui/dialogos_qt.h"
+#include "ui/lienzo_accesible.h"
 #include "ui/tema.h"
 #include "ui/usuario.h"
 
@@ -169,6 +170,7 @@ int ejecutar_programa(int argc, char** argv)
     QTranslator traductor;
     cargar_traduccion(app, traductor);
     aplicar_tema_oscuro(app);
+    instalar_lienzo_accesible();
 
     RelojSistema reloj;
     DialogosQt dialogos;

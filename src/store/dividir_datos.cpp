@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/centavos.h"
+#include "store/cuotas_datos.h"
 #include "store/sql_dividir.h"
 #include "store/sql_ventas.h"
 #include "store/venta_datos.h"
@@ -72,14 +73,6 @@ std::optional<std::string> mesa_distinta(Conexion& c, const std::string& mesa, c
     return "El pedido de la mesa " + mesa + " cambió en otra terminal. Vuelva a abrir la mesa desde el mapa.";
 }
 
-std::optional<std::string> cuotas_cobradas(Conexion& c, const std::string& mesa)
-{
-    if (c.ejecutar(sql_dividir::CUOTAS_COBRADAS, {mesa}).empty()) return std::nullopt;
-    return "La cuenta de la mesa " + mesa
-           + " está dividida en partes iguales y ya tiene partes cobradas. Cobre las que faltan desde \"✂️ Dividir "
-             "cuenta\".";
-}
-
 std::optional<std::string> anulacion_rechazada(Conexion& c, const std::string& mesa, long long linea_id)
 {
     const std::optional<CuentaMesa> cuenta = leer_cuenta(c, mesa);
@@ -102,13 +95,6 @@ std::optional<ParteCuenta> parte_de_ticket(Conexion& c, long long numero)
     if (f.empty()) return std::nullopt;
     return ParteCuenta{static_cast<int>(entero(f[0][0])), static_cast<int>(entero(f[0][1])), entero(f[0][2]) != 0, 0,
                        numero};
-}
-
-void agregar_limpieza_division(std::vector<Paso>& pasos)
-{
-    pasos.push_back({sql_dividir::LIMPIAR_PARTES, {}});
-    pasos.push_back({sql_dividir::LIMPIAR_DIVISIONES, {}});
-    pasos.push_back({sql_dividir::LIMPIAR_SALDOS, {}});
 }
 
 Resultado guardar_division(const std::string& db_path, const std::string& mesa, const CuentaMesa& vista, int partes,

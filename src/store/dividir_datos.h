@@ -21,10 +21,6 @@ std::optional<CuentaMesa> leer_cuenta_mesa(const std::string& db_path, const std
 // The reason to refuse, when the table is not as the waiter saw it.
 std::optional<std::string> mesa_distinta(Conexion& c, const std::string& mesa, const CuentaMesa& vista);
 
-// The reason to refuse charging, joining or adding lines to the table whole:
-// it is split in equal shares and some are paid.
-std::optional<std::string> cuotas_cobradas(Conexion& c, const std::string& mesa);
-
 // The reason to refuse voiding the line `linea_id` of the table: its equal
 // shares paid so far would come to more than the lines that remain.
 std::optional<std::string> anulacion_rechazada(Conexion& c, const std::string& mesa, long long linea_id);
@@ -32,10 +28,6 @@ std::optional<std::string> anulacion_rechazada(Conexion& c, const std::string& m
 // The part of a split that the ticket paid, if it paid one (its amount is
 // the ticket's total, not kept here).
 std::optional<ParteCuenta> parte_de_ticket(Conexion& c, long long numero);
-
-// What a sale that deleted table lines adds after deleting them: the parts
-// of lines that are gone, and the splits of tables left without lines.
-void agregar_limpieza_division(std::vector<Paso>& pasos);
 
 // Stores the split of the table as seen: `parte_de_linea` gives the part of
 // each of vista.lineas in order (ignored for equal shares). Replaces an

@@ -2,7 +2,7 @@
 
 #include <stdexcept>
 
-#include "store/dividir_datos.h"
+#include "store/cuotas_datos.h"
 #include "store/sql_comandas.h"
 #include "store/sql_mesas.h"
 

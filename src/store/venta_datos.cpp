@@ -1,7 +1,7 @@
 #include "store/venta_datos.h"
 
+#include "store/cuotas_datos.h"
 #include "store/detalle_venta_datos.h"
-#include "store/dividir_datos.h"
 #include "store/sql_comandas.h"
 #include "store/sql_mesas.h"
 #include "store/sql_ventas.h"

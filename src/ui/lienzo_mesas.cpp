@@ -12,7 +12,6 @@
 #include <QPen>
 
 #include "core/paso_teclado.h"
-#include "ui/lienzo_accesible.h"
 
 namespace {
 
@@ -78,7 +77,6 @@ long long id_de_grupo(const QString& grupo) { return grupo.section('_', 1).toLon
 
 LienzoMesas::LienzoMesas(const QColor& fondo, UsoMesas uso, QWidget* parent) : QGraphicsView(parent), uso_(uso)
 {
-    instalar_lienzo_accesible();
     setScene(new QGraphicsScene(this));
     setBackgroundBrush(fondo);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
