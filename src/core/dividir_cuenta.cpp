@@ -44,20 +44,6 @@ std::optional<std::string> revisar_partes(const std::vector<int>& parte_de_linea
     return std::nullopt;
 }
 
-std::string unir_observaciones(const std::string& mesa_destino, const std::string& destino,
-                               const std::string& mesa_origen, const std::string& origen)
-{
-    std::string unida;
-    for (const auto& [mesa, observacion] : {std::pair{mesa_destino, destino}, std::pair{mesa_origen, origen}}) {
-        if (observacion.empty()) continue;
-        if (!unida.empty()) unida += '\n';
-        unida += mesa;
-        unida += ": ";
-        unida += observacion;
-    }
-    return unida;
-}
-
 namespace {
 
 std::vector<LineaPedido> como_pedido(const std::vector<LineaMesa>& lineas, std::optional<int> sin_parte)

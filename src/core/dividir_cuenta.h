@@ -1,7 +1,6 @@
 #pragma once
-// Rules of moving, joining and splitting a table's bill: the shares of an
-// equal split in cents, the check of a split by lines, and the observation
-// of two joined tables.
+// Rules of splitting a table's bill: the shares of an equal split in cents,
+// the check of a split by lines, and what each part charges.
 
 #include <ctime>
 #include <optional>
@@ -84,11 +83,6 @@ long long saldo_tras_cobrar(const CuentaMesa& cuenta, int parte);
 // The one line an equal share's ticket lists: "Parte 1 de 3 (partes
 // iguales)" at the share's amount, which already carries the discount.
 LineaDocumento linea_de_cuota(int parte, int partes, long long centavos);
-
-// The observation of two joined tables: each one that is not empty as
-// "{mesa}: {observación}", the destination's first, one per line.
-std::string unir_observaciones(const std::string& mesa_destino, const std::string& destino,
-                               const std::string& mesa_origen, const std::string& origen);
 
 // The lines a part charges: its own in a split by lines, every line in an
 // equal split.
