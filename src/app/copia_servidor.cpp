@@ -4,8 +4,8 @@
 #include <stdexcept>
 
 #include "core/configuracion.h"
-#include "store/copia_postgresql.h"
-#include "store/store.h"
+#include "store/motor/conexion.h"
+#include "store/motor/copia_postgresql.h"
 
 namespace {
 

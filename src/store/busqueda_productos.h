@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "store/store.h"
+#include "store/motor/conexion.h"
 
 constexpr const char* SQL_BUSCAR_PRODUCTOS =
     "SELECT nombre, precio FROM productos WHERE LOWER(nombre) LIKE LOWER(?) "

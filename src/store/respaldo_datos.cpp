@@ -14,8 +14,8 @@
 #include "core/configuracion.h"
 #include "core/motivo_archivo.h"
 #include "core/ruta_utf8.h"
-#include "store/store.h"
-#include "store/volcado_servidor.h"
+#include "store/motor/conexion.h"
+#include "store/motor/volcado_servidor.h"
 
 namespace fs = std::filesystem;
 

@@ -11,8 +11,8 @@
 
 #include "core/configuracion.h"
 #include "core/contrasena.h"
+#include "store/motor/conexion.h"
 #include "store/sql_cuentas.h"
-#include "store/store.h"
 #include "ui/atrapar_errores.h"
 #include "ui/tema.h"
 

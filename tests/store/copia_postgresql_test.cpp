@@ -4,7 +4,7 @@
 
 #include "soporte/entorno.h"
 #include "soporte/servidor_pg.h"
-#include "store/copia_postgresql.h"
+#include "store/motor/copia_postgresql.h"
 
 namespace {
 

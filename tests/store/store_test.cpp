@@ -11,11 +11,11 @@
 #include "soporte/entorno.h"
 #include "store/busqueda_productos.h"
 #include "store/cierre_datos.h"
-#include "store/esquema_servidor.h"
 #include "store/mesas_datos.h"
-#include "store/postgresql.h"
+#include "store/motor/conexion.h"
+#include "store/motor/esquema_servidor.h"
+#include "store/motor/postgresql.h"
 #include "store/sql_catalogo.h"
-#include "store/store.h"
 #include "store/venta_datos.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "store/store.h"
+#include "store/motor/conexion.h"
 #include "ui/entorno.h"
 
 class QWidget;

@@ -12,7 +12,7 @@
 #include <QDialog>
 #include <QString>
 
-#include "store/store.h"
+#include "store/motor/conexion.h"
 #include "ui/entorno.h"
 
 class LienzoMesas;

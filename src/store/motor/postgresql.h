@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "store/store.h"
+#include "store/motor/conexion.h"
 
 struct pg_conn;
 struct pg_result;

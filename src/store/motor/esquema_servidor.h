@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "store/store.h"
+#include "store/motor/conexion.h"
 
 // A CREATE TABLE or ADD COLUMN text written for SQLite, with the server's
 // types: an AUTOINCREMENT key becomes an identity column, INTEGER BIGINT,

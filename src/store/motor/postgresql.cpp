@@ -1,4 +1,4 @@
-#include "store/postgresql.h"
+#include "store/motor/postgresql.h"
 
 #include <libpq-fe.h>
 #include <sqlite3.h>

@@ -1,4 +1,4 @@
-#include "store/store.h"
+#include "store/motor/conexion.h"
 
 #include <sqlite3.h>
 
@@ -11,9 +11,9 @@
 #include <system_error>
 
 #include "core/literal_decimal.h"
-#include "store/esquema_servidor.h"
-#include "store/indice_nombres.h"
-#include "store/postgresql.h"
+#include "store/motor/esquema_servidor.h"
+#include "store/motor/indice_nombres.h"
+#include "store/motor/postgresql.h"
 #include "store/sql_comandas.h"
 #include "store/sql_dividir.h"
 #include "store/sql_impresoras.h"

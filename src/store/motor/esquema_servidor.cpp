@@ -1,4 +1,4 @@
-#include "store/esquema_servidor.h"
+#include "store/motor/esquema_servidor.h"
 
 #include <regex>
 #include <vector>

@@ -1,11 +1,11 @@
-#include "store/copia_postgresql.h"
+#include "store/motor/copia_postgresql.h"
 
 #include <cmath>
 #include <filesystem>
 #include <stdexcept>
 
 #include "core/ruta_utf8.h"
-#include "store/store.h"
+#include "store/motor/conexion.h"
 
 namespace fs = std::filesystem;
 
