@@ -17,7 +17,7 @@
 #include "comun/servidor.h"
 #include "comun/tamano.h"
 #include "core/documento_pedido.h"
-#include "store/motor/conexion.h"
+#include "store/consulta.h"
 #include "store/venta_datos.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "core/pedido_actual.h"
-#include "store/motor/conexion.h"
+#include "store/consulta.h"
 
 // Marks the current table occupied with the order's discount and
 // observation and stores the lines not yet stored, together or not at all,

@@ -13,6 +13,7 @@
 #include <QVBoxLayout>
 
 #include "store/busqueda_productos.h"
+#include "store/esquema.h"
 #include "store/sql_catalogo.h"
 #include "ui/admin/arqueo.h"
 #include "ui/admin/cierre_hoy.h"

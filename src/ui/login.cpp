@@ -11,6 +11,7 @@
 
 #include "core/configuracion.h"
 #include "core/contrasena.h"
+#include "store/esquema.h"
 #include "store/motor/conexion.h"
 #include "store/sql_cuentas.h"
 #include "ui/atrapar_errores.h"

@@ -16,6 +16,7 @@
 #include <QVBoxLayout>
 
 #include "store/busqueda_productos.h"
+#include "store/esquema.h"
 #include "store/sql_catalogo.h"
 #include "store/sql_mesas.h"
 #include "ui/atrapar_errores.h"

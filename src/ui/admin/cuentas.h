@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "store/motor/conexion.h"
+#include "store/consulta.h"
 #include "ui/entorno.h"
 
 class QWidget;

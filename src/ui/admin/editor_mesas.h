@@ -18,7 +18,7 @@
 #include <QDialog>
 #include <QString>
 
-#include "store/motor/conexion.h"
+#include "store/consulta.h"
 #include "ui/entorno.h"
 #include "ui/lienzo_mesas.h"
 

@@ -24,7 +24,7 @@
 #include <QPoint>
 #include <QString>
 
-#include "store/motor/conexion.h"
+#include "store/consulta.h"
 #include "ui/entorno.h"
 
 class LienzoMesas;

@@ -8,7 +8,7 @@
 
 #include "store/busqueda_productos.h"
 #include "store/cierre_datos.h"
-#include "store/motor/conexion.h"
+#include "store/consulta.h"
 #include "store/sql_catalogo.h"
 #include "ui/admin/lista_productos.h"
 
