@@ -25,7 +25,7 @@
 #include "comun/servidor.h"
 #include "comun/tamano.h"
 #include "store/busqueda_productos.h"
-#include "store/postgresql.h"
+#include "store/motor/postgresql.h"
 #include "ui/admin.h"
 #include "ui/admin/lista_productos.h"
 #include "ui/tema.h"

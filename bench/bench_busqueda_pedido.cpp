@@ -23,7 +23,7 @@
 #include "comun/servidor.h"
 #include "comun/tamano.h"
 #include "store/busqueda_productos.h"
-#include "store/store.h"
+#include "store/motor/conexion.h"
 #include "ui/tema.h"
 #include "ui/usuario.h"
 

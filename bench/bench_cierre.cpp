@@ -19,8 +19,8 @@
 #include "comun/tamano.h"
 #include "core/reloj.h"
 #include "store/cierre_datos.h"
+#include "store/motor/conexion.h"
 #include "store/sql_cierre.h"
-#include "store/store.h"
 
 namespace {
 

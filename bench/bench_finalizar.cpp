@@ -26,7 +26,7 @@
 #include "comun/tamano.h"
 #include "core/documento_pedido.h"
 #include "store/comandas_datos.h"
-#include "store/store.h"
+#include "store/consulta.h"
 #include "store/venta_datos.h"
 #include "ui/impresion/impresoras_sistema.h"
 

@@ -52,6 +52,14 @@ fi
 if grep -rnE '\b(Conexion|Transaccion)\b' src/ui src/app; then
   echo "Revisión: ui/ o app/ nombra Conexion o Transaccion; la conexión queda dentro de store/." >&2; capas=1
 fi
+# Which engine a database runs on is asked of its dialect: only the engine's
+# own folder, and the copy to a server (which picks both engines), name it.
+if grep -rn 'es_postgresql\|crudo()' src | grep -v '^src/store/motor/\|^src/app/copia_servidor'; then
+  echo "Revisión: fuera de src/store/motor/ se pregunta por el motor (es_postgresql o crudo()); pídaselo al dialecto." >&2; capas=1
+fi
+if grep -rn '#include "store/' src/store/motor | grep -v '"store/motor/'; then
+  echo "Revisión: src/store/motor/ incluye un archivo de store/ de fuera del motor." >&2; capas=1
+fi
 [ "$capas" -eq 0 ] || exit 1
 
 if [ "$con_tidy" -eq 0 ]; then

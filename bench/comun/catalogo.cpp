@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <stdexcept>
 
-#include "store/store.h"
+#include "store/motor/conexion.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <fstream>
 #include <iostream>
 
-#include "store/store.h"
+#include "store/motor/conexion.h"
 
 namespace fs = std::filesystem;
 

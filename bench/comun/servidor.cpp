@@ -2,7 +2,7 @@
 
 #include <functional>
 
-#include "store/store.h"
+#include "store/motor/conexion.h"
 
 std::string nombre_medida(const std::string& operacion, const char* piso, const Rutas& rutas)
 {

@@ -4,8 +4,9 @@
 #include <stdexcept>
 
 #include "core/configuracion.h"
-#include "store/copia_postgresql.h"
-#include "store/store.h"
+#include "store/esquema.h"
+#include "store/motor/conexion.h"
+#include "store/motor/copia_postgresql.h"
 
 namespace {
 
@@ -23,7 +24,7 @@ bool copiar_al_servidor(const Rutas& rutas, Dialogos& dialogos)
                 "cafeteria.ini no nombra un servidor: escriba base_datos=postgresql y los "
                 "datos del servidor (pg_servidor, pg_base, pg_usuario) antes de copiar.");
         int tablas = 0;
-        for (const TablaCopiada& t : copiar_a_postgresql(rutas.DB_PATH, servidor)) {
+        for (const TablaCopiada& t : copiar_a_postgresql(rutas.DB_PATH, servidor, crear_y_actualizar_tablas)) {
             informe += QString::fromStdString("\n" + t.nombre + ": " + std::to_string(t.filas));
             ++tablas;
         }

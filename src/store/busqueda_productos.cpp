@@ -3,11 +3,13 @@
 #include <sqlite3.h>
 
 #include <algorithm>
-#include <iostream>
 #include <limits>
 #include <optional>
 #include <utility>
 #include <vector>
+
+#include "store/motor/dialecto.h"
+#include "store/motor/solo_sqlite.h"
 
 namespace {
 
@@ -87,23 +89,6 @@ std::vector<std::string> trigramas_de(const std::vector<std::string>& tramo)
     return salida;
 }
 
-// Interrupts every statement of the connection after `pasos` steps while it
-// lives.
-class Presupuesto {
-public:
-    Presupuesto(Conexion& c, int pasos) : db_(c.crudo())
-    {
-        sqlite3_progress_handler(
-            db_, pasos, [](void*) { return 1; }, nullptr);
-    }
-    ~Presupuesto() { sqlite3_progress_handler(db_, 0, nullptr, nullptr); }
-    Presupuesto(const Presupuesto&) = delete;
-    Presupuesto& operator=(const Presupuesto&) = delete;
-
-private:
-    sqlite3* db_;
-};
-
 // The statement run within the budget; nothing when the budget ran out
 // first.
 std::optional<Filas> acotada(Conexion& c, const char* sql, const Parametros& params, int pasos)
@@ -178,19 +163,13 @@ TrigramasRaros trigramas_raros(Conexion& c, const std::string& texto)
     return raros;
 }
 
-// A server has no FTS5 index: its trigram index serves the plain statement.
-// Its LIKE reads a backslash as an escape, which SQLite's does not.
-std::string patron_servidor(const std::string& texto)
-{
-    std::string patron;
-    for (char ch : patron_busqueda(texto)) patron += ch == '\\' ? std::string("\\\\") : std::string(1, ch);
-    return patron;
-}
-
+// Where the name index is not a table of its own, it serves the plain
+// statement.
 Filas buscar_pedido(Conexion& c, const std::string& texto)
 {
-    if (c.es_postgresql()) return c.ejecutar(SQL_BUSCAR_PRODUCTOS, {patron_servidor(texto)});
-    const Parametros params{patron_busqueda(texto)};
+    const Dialecto& d = dialecto(c);
+    const Parametros params{d.patron_like(patron_busqueda(texto))};
+    if (!d.indice_nombres_aparte()) return c.ejecutar(SQL_BUSCAR_PRODUCTOS, params);
     const TrigramasRaros raros = trigramas_raros(c, texto);
     if (raros.elegidos.empty()) return c.ejecutar(SQL_BUSCAR_PRODUCTOS, params);
     // A text that the walk would not find 20 times within its budget goes
@@ -204,24 +183,12 @@ Filas buscar_pedido(Conexion& c, const std::string& texto)
 
 Filas buscar_admin(Conexion& c, const std::string& texto, long long desde, long long cuantas)
 {
-    if (c.es_postgresql()) return c.ejecutar(SQL_BUSCAR_PRODUCTOS_ADMIN, {patron_servidor(texto), desde, cuantas});
-    const std::string patron = patron_busqueda(texto);
+    const Dialecto& d = dialecto(c);
+    const std::string patron = d.patron_like(patron_busqueda(texto));
+    if (!d.indice_nombres_aparte()) return c.ejecutar(SQL_BUSCAR_PRODUCTOS_ADMIN, {patron, desde, cuantas});
     const std::string consulta = consulta_trigramas_raros(c, texto);
     if (consulta.empty()) return c.ejecutar(SQL_BUSCAR_PRODUCTOS_ADMIN, {patron, desde, cuantas});
     return c.ejecutar(SQL_BUSCAR_PRODUCTOS_ADMIN_INDICE, {consulta, desde, patron, cuantas});
-}
-
-// The query routine's contract around one search on its own connection.
-template <typename Busqueda>
-Resultado en_conexion(const std::string& db_path, std::string_view prefijo, Busqueda buscar)
-{
-    Conexion c(db_path, ESPERA_CONSULTA_MS);
-    try {
-        return {true, buscar(c), {}};
-    } catch (const ErrorBD& e) {
-        std::cout << prefijo << e.what() << std::endl;
-        return {false, {}, e.what()};
-    }
 }
 
 }  // namespace
@@ -237,11 +204,11 @@ std::string consulta_trigramas_raros(Conexion& c, const std::string& texto)
 
 Resultado buscar_productos_pedido(const std::string& db_path, const std::string& texto, std::string_view prefijo)
 {
-    return en_conexion(db_path, prefijo, [&](Conexion& c) { return buscar_pedido(c, texto); });
+    return consultar_con(db_path, prefijo, [&](Conexion& c) { return buscar_pedido(c, texto); });
 }
 
 Resultado buscar_productos_admin(const std::string& db_path, const std::string& texto, long long desde, int cuantas,
                                  std::string_view prefijo)
 {
-    return en_conexion(db_path, prefijo, [&](Conexion& c) { return buscar_admin(c, texto, desde, cuantas); });
+    return consultar_con(db_path, prefijo, [&](Conexion& c) { return buscar_admin(c, texto, desde, cuantas); });
 }

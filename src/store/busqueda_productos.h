@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "store/store.h"
+#include "store/consulta.h"
 
 constexpr const char* SQL_BUSCAR_PRODUCTOS =
     "SELECT nombre, precio FROM productos WHERE LOWER(nombre) LIKE LOWER(?) "
@@ -52,8 +52,9 @@ std::string consulta_trigramas(const std::string& texto);
 // trigram that the full query would walk through.
 std::string consulta_trigramas_raros(Conexion& c, const std::string& texto);
 
-// Both searches follow the query routine's contract: a file that cannot be
-// opened throws ErrorBD; a failure while reading prints "{prefijo}{error}"
+// Both searches follow the query routine's contract (consultar_con): a
+// database that cannot be opened throws ErrorBD; a failure while reading
+// prints "{prefijo}{error}", a lost server worded as every action words it,
 // and comes back as ok=false with no rows.
 Resultado buscar_productos_pedido(const std::string& db_path, const std::string& texto, std::string_view prefijo);
 Resultado buscar_productos_admin(const std::string& db_path, const std::string& texto, long long desde, int cuantas,

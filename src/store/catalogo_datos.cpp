@@ -1,5 +1,6 @@
 #include "store/catalogo_datos.h"
 
+#include "store/motor/dialecto.h"
 #include "store/sql_catalogo.h"
 
 namespace {
@@ -74,6 +75,7 @@ bool categoria_con_productos(const Consulta& consultar, const std::string& id)
 
 Resultado borrar_categoria(const ConsultaJuntas& consultar, const std::string& db_path, const std::string& id)
 {
-    const char* bajar = es_postgresql(db_path) ? sql_catalogo::BAJAR_SECUENCIA_SERVIDOR : sql_catalogo::BAJAR_SECUENCIA;
-    return consultar({{sql_catalogo::BORRAR_CATEGORIA, {id}}, {bajar, {std::string("categorias")}}}, {});
+    return consultar({{sql_catalogo::BORRAR_CATEGORIA, {id}},
+                      {dialecto(db_path).bajar_secuencia("categorias"), {std::string("categorias")}}},
+                     {});
 }

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "store/store.h"
+#include "store/consulta.h"
 
 struct Categoria {
     long long id = 0;

@@ -6,6 +6,7 @@
 
 #include "core/centavos.h"
 #include "core/dinero.h"
+#include "store/esquema.h"
 #include "store/reporte_ventas_datos.h"
 #include "store/sql_cierre.h"
 #include "store/sql_ventas.h"

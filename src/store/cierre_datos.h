@@ -10,7 +10,7 @@
 #include "core/instalacion.h"
 #include "core/reloj.h"
 #include "core/reporte_cierre.h"
-#include "store/store.h"
+#include "store/consulta.h"
 
 // Opens DB_PATH (creating DB_DIR first) with the default 5 s busy timeout and
 // runs the schema set-up. Failures reach the caller.

@@ -26,7 +26,7 @@
 
 #include "core/comanda.h"
 #include "core/instalacion.h"
-#include "store/store.h"
+#include "store/motor/conexion.h"
 
 // Hands the comanda to its printer: nothing once the printer took it,
 // otherwise why not.

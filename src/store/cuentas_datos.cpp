@@ -7,6 +7,7 @@
 #include "core/configuracion.h"
 #include "core/contrasena.h"
 #include "core/reglas_cuenta.h"
+#include "store/esquema.h"
 #include "store/sql_cuentas.h"
 
 namespace {

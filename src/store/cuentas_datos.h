@@ -11,7 +11,7 @@
 #include <QString>
 
 #include "core/instalacion.h"
-#include "store/store.h"
+#include "store/consulta.h"
 
 // Brings the tables up to date and, when there is no account yet, creates
 // "admin" (role admin) and "usuario" (role usuario) with the installation's

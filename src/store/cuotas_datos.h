@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "store/store.h"
+#include "store/consulta.h"
 
 // The reason to refuse charging, joining or adding lines to the table whole:
 // it is split in equal shares and some are paid.

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "core/venta.h"
-#include "store/store.h"
+#include "store/consulta.h"
 
 // Appends the ticket number's counter, the ticket row, one row per line
 // and, for an equal share, whether its lines count the products sold.

@@ -9,7 +9,7 @@
 
 #include "core/dividir_cuenta.h"
 #include "core/venta.h"
-#include "store/store.h"
+#include "store/consulta.h"
 
 // The table's row, lines and split, its parts as they stand now (see
 // partes_vigentes); nothing for a table not on the plan.

@@ -1,8 +1,8 @@
 #include "store/impresoras_datos.h"
 
 #include "store/cierre_datos.h"
+#include "store/motor/conexion.h"
 #include "store/sql_impresoras.h"
-#include "store/store.h"
 
 void registrar_apertura_cajon(const Rutas& rutas, const Reloj& reloj, const std::string& cuenta)
 {

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "core/pedido_actual.h"
-#include "store/store.h"
+#include "store/consulta.h"
 
 // Marks the current table occupied with the order's discount and
 // observation and stores the lines not yet stored, together or not at all,

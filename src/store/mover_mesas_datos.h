@@ -6,7 +6,7 @@
 #include <string>
 
 #include "core/dividir_cuenta.h"
-#include "store/store.h"
+#include "store/consulta.h"
 
 // The lines, discount, observation and split of `origen` go to the free
 // table `destino`, which becomes occupied; `origen` becomes free.

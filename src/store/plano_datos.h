@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "store/store.h"
+#include "store/consulta.h"
 
 // Where a table sits on its sector's canvas, in pixels.
 struct Rectangulo {

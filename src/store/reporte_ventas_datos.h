@@ -9,7 +9,7 @@
 
 #include "core/instalacion.h"
 #include "core/reporte_ventas.h"
-#include "store/store.h"
+#include "store/consulta.h"
 
 // A period whose sums pass what 64-bit cents can count.
 constexpr const char* SUMAS_DESBORDADAS =

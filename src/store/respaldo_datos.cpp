@@ -14,8 +14,10 @@
 #include "core/configuracion.h"
 #include "core/motivo_archivo.h"
 #include "core/ruta_utf8.h"
-#include "store/store.h"
-#include "store/volcado_servidor.h"
+#include "store/motor/conexion.h"
+#include "store/motor/dialecto.h"
+#include "store/motor/solo_sqlite.h"
+#include "store/motor/volcado_servidor.h"
 
 namespace fs = std::filesystem;
 
@@ -29,64 +31,29 @@ constexpr const char* COPIA_NO_VERIFICADA =
     "La copia no pasó la comprobación: la base de datos misma puede estar dañada. Las copias anteriores se "
     "conservan.";
 
-// One online backup from `origen` into `destino`, finished when it goes away.
-class Copia {
-public:
-    Copia(Conexion& destino, Conexion& origen)
-        : copia_(sqlite3_backup_init(destino.crudo(), "main", origen.crudo(), "main"))
-    {
-        if (!copia_) throw ErrorBD(sqlite3_errmsg(destino.crudo()), sqlite3_errcode(destino.crudo()));
-    }
-    ~Copia() { sqlite3_backup_finish(copia_); }
-    Copia(const Copia&) = delete;
-    Copia& operator=(const Copia&) = delete;
-
-    // All pages in one step: the source stays read-locked until the last
-    // page, so the copy is the file at one moment even while other program
-    // instances sell. The copy is local, so their writes wait only that long.
-    void copiar_todo()
-    {
-        const int rc = sqlite3_backup_step(copia_, -1);
-        if (rc != SQLITE_DONE) throw ErrorBD(sqlite3_errstr(rc), rc);
-    }
-
-private:
-    sqlite3_backup* copia_;
-};
-
 // Copies of this database, in this and in other program instances, share a
 // lock beside it. Leftovers of a copy cut short are removed only under the
 // exclusive lock, that is when no copy is under way that could still be
 // writing them.
 class BloqueoRespaldos {
 public:
-    explicit BloqueoRespaldos(const fs::path& carpeta_db) : conexion_(texto_ruta(carpeta_db / NOMBRE_BLOQUEO)) {}
-    ~BloqueoRespaldos() { sqlite3_exec(conexion_.crudo(), "ROLLBACK", nullptr, nullptr, nullptr); }
-    BloqueoRespaldos(const BloqueoRespaldos&) = delete;
-    BloqueoRespaldos& operator=(const BloqueoRespaldos&) = delete;
+    explicit BloqueoRespaldos(const fs::path& carpeta_db) : cerrojo_(texto_ruta(carpeta_db / NOMBRE_BLOQUEO)) {}
 
     // Runs `trabajo` under the exclusive lock when it is free right now;
     // does nothing otherwise.
     template <class Trabajo>
     void si_no_hay_otra_copia(Trabajo trabajo)
     {
-        sqlite3_busy_timeout(conexion_.crudo(), 0);
-        const bool libre = sqlite3_exec(conexion_.crudo(), "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr) == SQLITE_OK;
-        sqlite3_busy_timeout(conexion_.crudo(), ESPERA_CONEXION_MS);
-        if (!libre) return;
+        if (!cerrojo_.exclusivo_si_libre()) return;
         trabajo();
-        conexion_.ejecutar("ROLLBACK");
+        cerrojo_.soltar();
     }
 
     // Held until the object goes away.
-    void compartir()
-    {
-        conexion_.ejecutar("BEGIN");
-        conexion_.ejecutar("SELECT COUNT(*) FROM sqlite_master");
-    }
+    void compartir() { cerrojo_.compartir(); }
 
 private:
-    Conexion conexion_;
+    CerrojoArchivo cerrojo_;
 };
 
 // A file this copy created. Unless it was put in place, it goes away: only
@@ -197,7 +164,7 @@ std::vector<std::string> respaldos_en(const fs::path& carpeta, TipoRespaldo tipo
     return respaldos;
 }
 
-void copiar_en_linea(const std::string& origen, const fs::path& destino)
+void copiar_a_local(const std::string& origen, const fs::path& destino)
 {
     try {
         Conexion fuente(origen);
@@ -205,7 +172,7 @@ void copiar_en_linea(const std::string& origen, const fs::path& destino)
         // A scratch file, thrown away whole when anything fails: a journal
         // of its own would only double what is written.
         copia.ejecutar("PRAGMA journal_mode = OFF");
-        Copia(copia, fuente).copiar_todo();
+        copiar_en_linea(copia, fuente);
     } catch (const ErrorBD& e) {
         throw std::runtime_error(motivo_bd(e, destino.parent_path()));
     }
@@ -279,7 +246,7 @@ std::string crear_respaldo(const std::string& db_path, const std::string& carpet
         nombre_respaldo(formatear(momento, FORMATO_SELLO_ARCHIVO), siguiente_secuencia(respaldos_en(destino)));
     const std::string temporal = nombre_incompleto(nombre, marca_unica());
     ArchivoTemporal local(carpeta_db / temporal);
-    copiar_en_linea(db_path, local.ruta());
+    copiar_a_local(db_path, local.ruta());
     ArchivoTemporal copia(destino / temporal);
     llevar_a_carpeta(local.ruta(), copia.ruta(), al_avanzar);
     if (!pasa_comprobacion(copia.ruta())) throw std::runtime_error(COPIA_NO_VERIFICADA);
@@ -321,7 +288,7 @@ std::string respaldar(const Rutas& rutas, const Reloj& reloj, const AlAvanzar& a
 {
     const Conservacion conservar{leer_respaldos_conservar(rutas.CONFIG_PATH),
                                  leer_respaldos_mensuales(rutas.CONFIG_PATH)};
-    if (es_postgresql(rutas.DB_PATH))
+    if (dialecto(rutas.DB_PATH).respaldo() == TipoRespaldo::volcado)
         return crear_volcado(rutas.DB_PATH.substr(PREFIJO_POSTGRESQL.size()), carpeta_respaldos(rutas), reloj.ahora(),
                              conservar);
     return crear_respaldo(rutas.DB_PATH, carpeta_respaldos(rutas), reloj.ahora(), conservar, al_avanzar);
@@ -330,7 +297,7 @@ std::string respaldar(const Rutas& rutas, const Reloj& reloj, const AlAvanzar& a
 std::optional<std::string> respaldo_para_restaurar(const Rutas& rutas, const std::exception& error)
 {
     // A server's failures never mean a damaged file to put a copy over.
-    if (es_postgresql(rutas.DB_PATH) || !archivo_danado(error)) return std::nullopt;
+    if (dialecto(rutas.DB_PATH).respaldo() != TipoRespaldo::archivo || !archivo_danado(error)) return std::nullopt;
     const fs::path carpeta = ruta_utf8(carpeta_respaldos(rutas));
     std::vector<std::string> respaldos;
     try {

@@ -29,12 +29,5 @@ inline constexpr const char* NUEVA_CATEGORIA = "INSERT INTO categorias (nombre) 
 inline constexpr const char* RENOMBRAR_CATEGORIA = "UPDATE categorias SET nombre = ? WHERE id = ?";
 inline constexpr const char* PRODUCTO_DE_CATEGORIA = "SELECT id FROM productos WHERE categoria_id = ? LIMIT 1";
 inline constexpr const char* BORRAR_CATEGORIA = "DELETE FROM categorias WHERE id = ?";
-// After a deletion the next category takes the highest id left plus one.
-inline constexpr const char* BAJAR_SECUENCIA =
-    "UPDATE sqlite_sequence SET seq = (SELECT COALESCE(MAX(id), 0) FROM categorias) WHERE name = ?";
-// The same on a PostgreSQL server, whose identity column draws from a
-// sequence: the next value is the highest id left plus one.
-inline constexpr const char* BAJAR_SECUENCIA_SERVIDOR =
-    "SELECT setval(pg_get_serial_sequence(?, 'id'), (SELECT COALESCE(MAX(id), 0) FROM categorias) + 1, false)";
 
 }  // namespace sql_catalogo

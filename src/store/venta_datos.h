@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "core/venta.h"
-#include "store/store.h"
+#include "store/consulta.h"
 
 // The payment row, one counter update per line, and the freeing of the
 // table (its stored lines deleted, the row back to free, no discount, no

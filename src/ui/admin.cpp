@@ -14,7 +14,7 @@
 
 #include "store/busqueda_productos.h"
 #include "store/catalogo_datos.h"
-#include "store/preparar_tablas.h"
+#include "store/esquema.h"
 #include "ui/admin/arqueo.h"
 #include "ui/admin/cierre_hoy.h"
 #include "ui/admin/cuentas.h"

@@ -10,7 +10,7 @@
 
 #include <QWidget>
 
-#include "store/store.h"
+#include "store/consulta.h"
 #include "ui/admin/dialogos_catalogo.h"
 #include "ui/admin/lista_productos.h"
 #include "ui/entorno.h"

@@ -5,7 +5,7 @@
 #include <exception>
 #include <functional>
 
-#include "store/store.h"
+#include "store/consulta.h"
 
 class Dialogos;
 class QString;

@@ -17,8 +17,8 @@
 
 #include "store/busqueda_productos.h"
 #include "store/catalogo_datos.h"
+#include "store/esquema.h"
 #include "store/mesas_datos.h"
-#include "store/preparar_tablas.h"
 #include "ui/atrapar_errores.h"
 #include "ui/impresion/comandas.h"
 #include "ui/tema.h"

@@ -13,7 +13,7 @@
 #include <QWidget>
 
 #include "core/pedido_actual.h"
-#include "store/store.h"
+#include "store/consulta.h"
 #include "ui/entorno.h"
 #include "ui/usuario/mesas.h"
 

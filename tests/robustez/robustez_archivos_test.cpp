@@ -18,6 +18,7 @@
 #include "app/inicio.h"
 #include "soporte/entorno.h"
 #include "soporte/robustez.h"
+#include "store/esquema.h"
 #include "ui/admin.h"
 #include "ui/usuario.h"
 

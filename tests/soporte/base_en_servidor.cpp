@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <iostream>
 
-#include "store/store.h"
+#include "store/motor/conexion.h"
 
 std::optional<std::string> servidor_pg_de_entorno()
 {

@@ -13,7 +13,7 @@
 #include <gtest/gtest.h>
 
 #include "soporte/servidor_pg.h"
-#include "store/store.h"
+#include "store/motor/conexion.h"
 #include "ui/entorno.h"
 
 class RelojFijo : public Reloj {

@@ -4,7 +4,8 @@
 
 #include "soporte/entorno.h"
 #include "soporte/servidor_pg.h"
-#include "store/copia_postgresql.h"
+#include "store/esquema.h"
+#include "store/motor/copia_postgresql.h"
 
 namespace {
 
@@ -24,7 +25,7 @@ protected:
     std::string copiar_esperando_error()
     {
         try {
-            copiar_a_postgresql(rutas.DB_PATH, destino->db_path());
+            copiar_a_postgresql(rutas.DB_PATH, destino->db_path(), crear_y_actualizar_tablas);
         } catch (const std::runtime_error& e) {
             return e.what();
         }
@@ -46,7 +47,7 @@ TEST_F(CopiaAlServidor, CadaFilaLlegaIgualYLosIdsSiguenDondeQuedaron)
     sql("INSERT INTO pagos (tipo, monto, fecha) VALUES ('Efectivo', 0.1, '2026-03-14 10:00:00'), "
         "('Tarjeta', 0.2, '2026-03-14 11:00:00')");
 
-    const auto copiadas = copiar_a_postgresql(rutas.DB_PATH, destino->db_path());
+    const auto copiadas = copiar_a_postgresql(rutas.DB_PATH, destino->db_path(), crear_y_actualizar_tablas);
 
     const std::string productos = "SELECT id, nombre, precio, categoria_id, ventas FROM productos ORDER BY id";
     EXPECT_EQ(en_servidor(productos), sql(productos));
@@ -67,7 +68,7 @@ TEST_F(CopiaAlServidor, CadaFilaLlegaIgualYLosIdsSiguenDondeQuedaron)
 TEST_F(CopiaAlServidor, UnaBaseConDatosSeRechazaYQuedaComoEstaba)
 {
     sql("INSERT INTO pagos (tipo, monto, fecha) VALUES ('Efectivo', 5, '2026-03-14 10:00:00')");
-    copiar_a_postgresql(rutas.DB_PATH, destino->db_path());
+    copiar_a_postgresql(rutas.DB_PATH, destino->db_path(), crear_y_actualizar_tablas);
     sql("INSERT INTO pagos (tipo, monto, fecha) VALUES ('Efectivo', 7, '2026-03-14 11:00:00')");
 
     const std::string motivo = copiar_esperando_error();

@@ -4,7 +4,7 @@
 #include <limits>
 
 #include "core/nombres_mesa.h"
-#include "store/store.h"
+#include "store/motor/conexion.h"
 
 namespace {
 

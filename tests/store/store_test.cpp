@@ -11,11 +11,13 @@
 #include "soporte/entorno.h"
 #include "store/busqueda_productos.h"
 #include "store/cierre_datos.h"
-#include "store/esquema_servidor.h"
+#include "store/consulta.h"
+#include "store/esquema.h"
 #include "store/mesas_datos.h"
-#include "store/postgresql.h"
+#include "store/motor/dialecto.h"
+#include "store/motor/esquema_servidor.h"
+#include "store/motor/postgresql.h"
 #include "store/sql_catalogo.h"
-#include "store/store.h"
 #include "store/venta_datos.h"
 
 namespace {
@@ -333,12 +335,12 @@ TEST_P(RutinaConsulta, FilasQueSeDejanDeLeerNoTrabanLaConexion)
 TEST_P(RutinaConsulta, CategoriaBorradaDevuelveSuNumero)
 {
     for (const char* nombre : {"a", "b", "c"}) sql("INSERT INTO categorias (nombre) VALUES (?)", {nombre});
-    const char* bajar =
-        es_postgresql(rutas.DB_PATH) ? sql_catalogo::BAJAR_SECUENCIA_SERVIDOR : sql_catalogo::BAJAR_SECUENCIA;
-    ASSERT_TRUE(ejecutar_en_transaccion(rutas.DB_PATH,
-                                        {{sql_catalogo::BORRAR_CATEGORIA, {3LL}}, {bajar, {std::string("categorias")}}},
-                                        "Error: ")
-                    .ok);
+    ASSERT_TRUE(
+        ejecutar_en_transaccion(rutas.DB_PATH,
+                                {{sql_catalogo::BORRAR_CATEGORIA, {3LL}},
+                                 {dialecto(rutas.DB_PATH).bajar_secuencia("categorias"), {std::string("categorias")}}},
+                                "Error: ")
+            .ok);
     sql(sql_catalogo::NUEVA_CATEGORIA, {"d"});
     EXPECT_EQ(sql("SELECT id, nombre FROM categorias ORDER BY id"),
               (Filas{{1LL, std::string("a")}, {2LL, std::string("b")}, {3LL, std::string("d")}}));
@@ -472,6 +474,30 @@ TEST_F(SoloServidor, ConexionPerdidaEsServidorPerdido)
     } catch (const ErrorBD& e) {
         EXPECT_TRUE(e.sin_servidor()) << e.estado() << " " << e.what();
         EXPECT_EQ(e.codigo(), SQLITE_IOERR) << e.what();
+    }
+}
+
+// Both searches that lose the server halfway say so in the words of every
+// other action, not with the library's bare message. The products are read
+// through a view that cuts its own connection.
+TEST_F(SoloServidor, BusquedaConServidorPerdidoLoDiceComoTodas)
+{
+    sql("INSERT INTO categorias (id, nombre) VALUES (1, 'Bebidas')");
+    sql("INSERT INTO productos (nombre, precio, categoria_id, ventas) VALUES ('Café', 1.0, 1, 0)");
+    sql("ALTER TABLE productos RENAME TO productos_guardados");
+    sql("CREATE FUNCTION cortar() RETURNS boolean LANGUAGE sql AS 'SELECT pg_terminate_backend(pg_backend_pid())'");
+    sql("CREATE VIEW productos AS SELECT * FROM productos_guardados WHERE cortar()");
+    const std::pair<const char*, std::function<Resultado()>> busquedas[] = {
+        {"pedido", [&] { return buscar_productos_pedido(rutas.DB_PATH, "caf", "Error: "); }},
+        {"admin", [&] { return buscar_productos_admin(rutas.DB_PATH, "caf", 0, 50, "Error: "); }},
+    };
+    for (const auto& busqueda : busquedas) {
+        SCOPED_TRACE(busqueda.first);
+        Resultado r;
+        const std::string salida = salida_de([&] { r = busqueda.second(); });
+        EXPECT_FALSE(r.ok);
+        EXPECT_EQ(r.error.rfind(TEXTO_SIN_SERVIDOR, 0), 0u) << r.error;
+        EXPECT_EQ(salida, "Error: " + r.error + "\n");
     }
 }
 

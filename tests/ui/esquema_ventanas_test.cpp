@@ -5,7 +5,7 @@
 
 #include "soporte/entorno.h"
 #include "store/cierre_datos.h"
-#include "store/store.h"
+#include "store/motor/conexion.h"
 #include "ui/admin.h"
 #include "ui/usuario.h"
 

@@ -3,7 +3,7 @@
 // report, opens it, records the closing, tells the result and then backs
 // the database up.
 
-#include "store/store.h"
+#include "store/consulta.h"
 #include "ui/entorno.h"
 
 class QWidget;

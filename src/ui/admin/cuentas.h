@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "store/store.h"
+#include "store/consulta.h"
 #include "ui/entorno.h"
 
 class QWidget;

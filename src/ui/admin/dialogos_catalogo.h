@@ -12,7 +12,7 @@
 #include <QString>
 #include <QStringList>
 
-#include "store/store.h"
+#include "store/consulta.h"
 #include "ui/entorno.h"
 
 class QWidget;

@@ -18,7 +18,7 @@
 #include <QDialog>
 #include <QString>
 
-#include "store/store.h"
+#include "store/consulta.h"
 #include "ui/entorno.h"
 #include "ui/lienzo_mesas.h"
 

@@ -17,7 +17,7 @@
 #include <QStyledItemDelegate>
 #include <QTableView>
 
-#include "store/store.h"
+#include "store/motor/conexion.h"
 
 class QWidget;
 

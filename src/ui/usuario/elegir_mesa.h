@@ -12,7 +12,7 @@
 #include <QDialog>
 #include <QString>
 
-#include "store/store.h"
+#include "store/consulta.h"
 #include "ui/entorno.h"
 
 class LienzoMesas;

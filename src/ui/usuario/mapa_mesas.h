@@ -24,7 +24,7 @@
 #include <QPoint>
 #include <QString>
 
-#include "store/store.h"
+#include "store/consulta.h"
 #include "ui/entorno.h"
 
 class LienzoMesas;

@@ -17,7 +17,7 @@
 #include "core/dividir_cuenta.h"
 #include "core/pedido_actual.h"
 #include "store/comandas_datos.h"
-#include "store/store.h"
+#include "store/consulta.h"
 #include "ui/entorno.h"
 #include "ui/usuario/mapa_mesas.h"
 

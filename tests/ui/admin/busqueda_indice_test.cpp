@@ -8,8 +8,8 @@
 
 #include "store/busqueda_productos.h"
 #include "store/cierre_datos.h"
+#include "store/consulta.h"
 #include "store/sql_catalogo.h"
-#include "store/store.h"
 #include "ui/admin/lista_productos.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "store/volcado_servidor.h"
+#include "store/motor/volcado_servidor.h"
 
 #include <stdexcept>
 

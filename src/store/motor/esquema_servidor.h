@@ -1,12 +1,12 @@
 #pragma once
 // The parts of the schema set-up that a PostgreSQL server needs in its own
-// words: the column types, the version record, the name index and SQLite's
-// total() aggregate, which some statements use.
+// words: the column types, the version record, the name index, SQLite's
+// total() aggregate, which some statements use, and the database's locale.
 
 #include <string>
 #include <string_view>
 
-#include "store/store.h"
+#include "store/motor/conexion.h"
 
 // A CREATE TABLE or ADD COLUMN text written for SQLite, with the server's
 // types: an AUTOINCREMENT key becomes an identity column, INTEGER BIGINT,
@@ -24,6 +24,11 @@ bool tiene_columna_en_servidor(Conexion& c, const char* tabla, const char* colum
 // The substring search's index over lower(nombre), when the server has the
 // pg_trgm extension; without it the searches still give the same rows.
 void asegurar_indice_trigramas(Conexion& c);
+
+// What the schema set-up needs to know of the server's database before
+// anything is created in it: throws ErrorBD when its text order or case
+// folding would not be SQLite's.
+void exigir_base_en_c(Conexion& c);
 
 // total(x): a sum of reals that is 0.0 for no rows, as SQLite's.
 void crear_total(Conexion& c);

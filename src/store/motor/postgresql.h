@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "store/store.h"
+#include "store/motor/valor.h"
 
 struct pg_conn;
 struct pg_result;
@@ -32,11 +32,6 @@ std::string texto_para_servidor(const Valor& v);
 // reason when the server cannot be reached.
 pg_conn* abrir_servidor(const std::string& conninfo, int espera_ms);
 
-// What the schema set-up needs to know of the server's database before
-// anything is created in it: throws ErrorBD when its text order or case
-// folding would not be SQLite's.
-void exigir_base_en_c(Conexion& c);
-
 // A statement on a server connection. The values are kept until the rows
 // are asked for, and sent as text, null as null.
 class SentenciaServidor {
@@ -54,3 +49,6 @@ private:
 
 // For a rollback in a destructor: runs `sql` and ignores any failure.
 void ejecutar_en_servidor_sin_fallar(pg_conn* conexion, const char* sql) noexcept;
+
+// Closes a connection abrir_servidor opened.
+void cerrar_servidor(pg_conn* conexion);

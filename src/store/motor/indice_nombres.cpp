@@ -1,4 +1,4 @@
-#include "store/indice_nombres.h"
+#include "store/motor/indice_nombres.h"
 
 #include <string>
 

@@ -3,7 +3,7 @@
 // tokenizer that reads the names from productos itself (external content,
 // so no name is stored twice), kept in step by triggers on productos.
 
-#include "store/store.h"
+#include "store/motor/conexion.h"
 
 // Creates the index and its triggers when missing, replaces any of them
 // that differs from ours, and refills the index from productos whenever

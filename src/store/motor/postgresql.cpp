@@ -1,4 +1,4 @@
-#include "store/postgresql.h"
+#include "store/motor/postgresql.h"
 
 #include <libpq-fe.h>
 #include <sqlite3.h>
@@ -217,29 +217,6 @@ pg_conn* abrir_servidor(const std::string& conninfo, int espera_ms)
     return conexion.release();
 }
 
-void exigir_base_en_c(Conexion& c)
-{
-    // Read through to_jsonb: the locale provider's column exists only from
-    // PostgreSQL 15 on, and before it every database was libc's.
-    const Fila f = c.ejecutar(
-                        "SELECT datcollate, datctype, pg_encoding_to_char(encoding), "
-                        "COALESCE(to_jsonb(d) ->> 'datlocprovider', 'c') FROM pg_database d "
-                        "WHERE datname = current_database()")
-                       .at(0);
-    const auto en_c = [](const Valor& v) { return texto(v) == "C" || texto(v) == "POSIX"; };
-    const bool libc = texto(f.at(3)) == "c";
-    if (en_c(f.at(0)) && en_c(f.at(1)) && texto(f.at(2)) == "UTF8" && libc) return;
-    // Another locale, or ICU's rules under the name C, would sort names and
-    // fold capitals unlike the local file, and unlike what the searches
-    // promise.
-    throw ErrorBD(
-        "La base de datos del servidor debe crearse con --locale=C --encoding=UTF8 "
-        "(CREATE DATABASE ... LOCALE 'C' ENCODING 'UTF8' TEMPLATE template0); esta tiene lc_collate="
-            + texto(f.at(0)) + ", lc_ctype=" + texto(f.at(1)) + ", codificación " + texto(f.at(2))
-            + " y proveedor de locale " + (libc ? std::string("libc") : texto(f.at(3))) + ".",
-        SQLITE_ERROR);
-}
-
 SentenciaServidor::SentenciaServidor(pg_conn* conexion, std::string_view sql)
     : conexion_(conexion), texto_(marcadores_numerados(sql))
 {
@@ -290,6 +267,6 @@ void SentenciaServidor::cada_fila(const std::function<void(const Fila&)>& recibi
     }
 }
 
-void Conexion::CerrarServidor::operator()(pg_conn* conexion) const { PQfinish(conexion); }
+void cerrar_servidor(pg_conn* conexion) { PQfinish(conexion); }
 
 void ejecutar_en_servidor_sin_fallar(pg_conn* conexion, const char* sql) noexcept { PQclear(PQexec(conexion, sql)); }

@@ -1,11 +1,11 @@
-#include "store/copia_postgresql.h"
+#include "store/motor/copia_postgresql.h"
 
 #include <cmath>
 #include <filesystem>
 #include <stdexcept>
 
 #include "core/ruta_utf8.h"
-#include "store/store.h"
+#include "store/motor/conexion.h"
 
 namespace fs = std::filesystem;
 
@@ -153,16 +153,17 @@ void comprobar(Conexion& archivo, Conexion& servidor, const std::string& tabla,
 
 }  // namespace
 
-std::vector<TablaCopiada> copiar_a_postgresql(const std::string& archivo_bd, const std::string& servidor_bd)
+std::vector<TablaCopiada> copiar_a_postgresql(const std::string& archivo_bd, const std::string& servidor_bd,
+                                              const std::function<void(Conexion&)>& preparar)
 {
     // Opening a missing file would create an empty one and copy nothing.
     std::error_code ec;
     if (!fs::is_regular_file(ruta_utf8(archivo_bd), ec))
         throw std::runtime_error("No se encontró la base de datos " + archivo_bd + ".");
     Conexion archivo(archivo_bd);
-    crear_y_actualizar_tablas(archivo);
+    preparar(archivo);
     Conexion servidor(servidor_bd);
-    crear_y_actualizar_tablas(servidor);
+    preparar(servidor);
 
     const std::vector<std::string> tablas = tablas_del_archivo(archivo);
     Transaccion t(servidor);
