@@ -22,7 +22,7 @@
 
 #include "app/inicio.h"
 #include "comun/entorno_callado.h"
-#include "core/contrasena.h"
+#include "core/cuentas/contrasena.h"
 #include "ui/admin.h"
 #include "ui/tema.h"
 #include "ui/usuario.h"

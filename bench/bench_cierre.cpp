@@ -17,7 +17,7 @@
 #include "comun/historia_pagos.h"
 #include "comun/servidor.h"
 #include "comun/tamano.h"
-#include "core/reloj.h"
+#include "core/comun/reloj.h"
 #include "store/cierre_datos.h"
 #include "store/motor/conexion.h"
 #include "store/sql_cierre.h"

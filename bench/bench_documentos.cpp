@@ -12,8 +12,8 @@
 
 #include <hpdf.h>
 
-#include "core/documento_pedido.h"
-#include "core/reporte_cierre.h"
+#include "core/caja/reporte_cierre.h"
+#include "core/documentos/documento_pedido.h"
 
 namespace {
 

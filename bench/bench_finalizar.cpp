@@ -24,7 +24,7 @@
 #include "comun/catalogo.h"
 #include "comun/servidor.h"
 #include "comun/tamano.h"
-#include "core/documento_pedido.h"
+#include "core/documentos/documento_pedido.h"
 #include "store/comandas_datos.h"
 #include "store/consulta.h"
 #include "store/venta_datos.h"

@@ -20,7 +20,7 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 
-#include "core/ticket_impresora.h"
+#include "core/impresion/ticket_impresora.h"
 #include "ui/impresion/impresoras_sistema.h"
 
 namespace {

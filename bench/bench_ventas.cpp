@@ -12,7 +12,7 @@
 
 #include "comun/historia_pagos.h"
 #include "comun/tamano.h"
-#include "core/exportar_ventas.h"
+#include "core/caja/exportar_ventas.h"
 #include "store/reporte_ventas_datos.h"
 #include "store/sql_cierre.h"
 #include "store/sql_ventas.h"

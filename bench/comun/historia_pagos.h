@@ -6,7 +6,7 @@
 #include <string>
 
 #include "comun/servidor.h"
-#include "core/reloj.h"
+#include "core/comun/reloj.h"
 #include "store/cierre_datos.h"
 
 struct HistoriaPagos {

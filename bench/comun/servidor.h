@@ -8,7 +8,7 @@
 
 #include <benchmark/benchmark.h>
 
-#include "core/instalacion.h"
+#include "core/comun/instalacion.h"
 #include "soporte/base_en_servidor.h"
 
 // A row's name on the engine that `rutas` names: "BM_venta" + piso on the

@@ -3,7 +3,7 @@
 #include <iostream>
 #include <stdexcept>
 
-#include "core/configuracion.h"
+#include "core/comun/configuracion.h"
 #include "store/esquema.h"
 #include "store/motor/conexion.h"
 #include "store/motor/copia_postgresql.h"

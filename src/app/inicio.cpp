@@ -7,8 +7,8 @@
 #include <QTranslator>
 
 #include "app/copia_servidor.h"
-#include "core/configuracion.h"
-#include "core/ruta_utf8.h"
+#include "core/comun/configuracion.h"
+#include "core/comun/ruta_utf8.h"
 #include "store/respaldo_datos.h"
 #include "ui/admin.h"
 #include "ui/atrapar_errores.h"

@@ -6,10 +6,10 @@
 #include <stdexcept>
 #include <system_error>
 
-#include "core/centavos.h"
-#include "core/dinero.h"
-#include "core/reporte_arqueo.h"
-#include "core/ruta_utf8.h"
+#include "core/caja/reporte_arqueo.h"
+#include "core/comun/centavos.h"
+#include "core/comun/dinero.h"
+#include "core/comun/ruta_utf8.h"
 #include "store/sql_cierre.h"
 
 namespace {

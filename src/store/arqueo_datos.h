@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "core/arqueo.h"
+#include "core/caja/arqueo.h"
 #include "store/cierre_datos.h"
 
 // A day's drawer as stored.

@@ -4,8 +4,8 @@
 
 #include <cmath>
 
-#include "core/centavos.h"
-#include "core/dinero.h"
+#include "core/comun/centavos.h"
+#include "core/comun/dinero.h"
 #include "store/esquema.h"
 #include "store/reporte_ventas_datos.h"
 #include "store/sql_cierre.h"

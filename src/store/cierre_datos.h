@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "core/instalacion.h"
-#include "core/reloj.h"
-#include "core/reporte_cierre.h"
+#include "core/caja/reporte_cierre.h"
+#include "core/comun/instalacion.h"
+#include "core/comun/reloj.h"
 #include "store/consulta.h"
 
 // Opens DB_PATH (creating DB_DIR first) with the default 5 s busy timeout and

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <map>
 
-#include "core/centavos.h"
-#include "core/contrasena.h"
-#include "core/reloj.h"
+#include "core/comun/centavos.h"
+#include "core/comun/reloj.h"
+#include "core/cuentas/contrasena.h"
 #include "store/cierre_datos.h"
 #include "store/dividir_datos.h"
 #include "store/remitente_comanda.h"

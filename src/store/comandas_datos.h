@@ -24,8 +24,8 @@
 #include <string>
 #include <vector>
 
-#include "core/comanda.h"
-#include "core/instalacion.h"
+#include "core/comun/instalacion.h"
+#include "core/impresion/comanda.h"
 #include "store/motor/conexion.h"
 
 // Hands the comanda to its printer: nothing once the printer took it,

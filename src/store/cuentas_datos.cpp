@@ -4,9 +4,9 @@
 #include <future>
 #include <stdexcept>
 
-#include "core/configuracion.h"
-#include "core/contrasena.h"
-#include "core/reglas_cuenta.h"
+#include "core/comun/configuracion.h"
+#include "core/cuentas/contrasena.h"
+#include "core/cuentas/reglas_cuenta.h"
 #include "store/esquema.h"
 #include "store/sql_cuentas.h"
 

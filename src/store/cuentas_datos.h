@@ -10,7 +10,7 @@
 
 #include <QString>
 
-#include "core/instalacion.h"
+#include "core/comun/instalacion.h"
 #include "store/consulta.h"
 
 // Brings the tables up to date and, when there is no account yet, creates

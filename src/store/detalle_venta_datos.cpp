@@ -1,6 +1,6 @@
 #include "store/detalle_venta_datos.h"
 
-#include "core/detalle_venta.h"
+#include "core/venta/detalle_venta.h"
 #include "store/sql_ventas.h"
 
 void agregar_pasos_detalle(std::vector<Paso>& pasos, const Venta& venta)

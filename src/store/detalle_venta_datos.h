@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "core/venta.h"
+#include "core/venta/venta.h"
 #include "store/consulta.h"
 
 // Appends the ticket number's counter, the ticket row, one row per line

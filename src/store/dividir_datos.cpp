@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "core/centavos.h"
+#include "core/comun/centavos.h"
 #include "store/cuotas_datos.h"
 #include "store/sql_dividir.h"
 #include "store/sql_ventas.h"

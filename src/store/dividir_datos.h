@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "core/dividir_cuenta.h"
-#include "core/venta.h"
+#include "core/mesas/dividir_cuenta.h"
+#include "core/venta/venta.h"
 #include "store/consulta.h"
 
 // The table's row, lines and split, its parts as they stand now (see

@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "core/instalacion.h"
-#include "core/reloj.h"
+#include "core/comun/instalacion.h"
+#include "core/comun/reloj.h"
 
 // Records an opening by `cuenta` at this moment. Failures reach the caller.
 void registrar_apertura_cajon(const Rutas& rutas, const Reloj& reloj, const std::string& cuenta);

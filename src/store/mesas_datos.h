@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "core/pedido_actual.h"
+#include "core/venta/pedido_actual.h"
 #include "store/consulta.h"
 
 // Marks the current table occupied with the order's discount and

@@ -1,6 +1,6 @@
 #include "store/mover_mesas_datos.h"
 
-#include "core/unir_mesas.h"
+#include "core/mesas/unir_mesas.h"
 #include "store/cuotas_datos.h"
 #include "store/dividir_datos.h"
 #include "store/sql_dividir.h"

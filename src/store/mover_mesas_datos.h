@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "core/dividir_cuenta.h"
+#include "core/mesas/dividir_cuenta.h"
 #include "store/consulta.h"
 
 // The lines, discount, observation and split of `origen` go to the free

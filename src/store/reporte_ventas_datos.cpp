@@ -2,7 +2,7 @@
 
 #include <stdexcept>
 
-#include "core/exportar_ventas.h"
+#include "core/caja/exportar_ventas.h"
 #include "store/sql_cierre.h"
 #include "store/sql_comandas.h"
 #include "store/sql_ventas.h"

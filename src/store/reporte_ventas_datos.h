@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "core/instalacion.h"
-#include "core/reporte_ventas.h"
+#include "core/caja/reporte_ventas.h"
+#include "core/comun/instalacion.h"
 #include "store/consulta.h"
 
 // A period whose sums pass what 64-bit cents can count.

@@ -10,10 +10,10 @@
 #include <system_error>
 #include <vector>
 
-#include "core/ajustes_respaldo.h"
-#include "core/configuracion.h"
-#include "core/motivo_archivo.h"
-#include "core/ruta_utf8.h"
+#include "core/comun/configuracion.h"
+#include "core/comun/motivo_archivo.h"
+#include "core/comun/ruta_utf8.h"
+#include "core/respaldo/ajustes_respaldo.h"
 #include "store/motor/conexion.h"
 #include "store/motor/dialecto.h"
 #include "store/motor/solo_sqlite.h"

@@ -10,8 +10,8 @@
 #include <optional>
 #include <string>
 
-#include "core/archivo_sincronizado.h"
-#include "core/nombre_respaldo.h"
+#include "core/comun/archivo_sincronizado.h"
+#include "core/respaldo/nombre_respaldo.h"
 #include "store/cierre_datos.h"
 
 // How many backups a rotation keeps.

@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "core/venta.h"
+#include "core/venta/venta.h"
 #include "store/consulta.h"
 
 // The payment row, one counter update per line, and the freeing of the

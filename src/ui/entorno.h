@@ -8,9 +8,9 @@
 
 #include <QString>
 
-#include "core/configuracion_impresora.h"
-#include "core/instalacion.h"
-#include "core/reloj.h"
+#include "core/comun/instalacion.h"
+#include "core/comun/reloj.h"
+#include "core/impresion/configuracion_impresora.h"
 
 class QWidget;
 

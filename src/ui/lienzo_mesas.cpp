@@ -11,7 +11,7 @@
 #include <QPainter>
 #include <QPen>
 
-#include "core/paso_teclado.h"
+#include "core/mesas/paso_teclado.h"
 
 namespace {
 

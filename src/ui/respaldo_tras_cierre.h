@@ -1,7 +1,7 @@
 #pragma once
 // The backup that follows every closing, with its warning.
 
-#include "core/archivo_sincronizado.h"
+#include "core/comun/archivo_sincronizado.h"
 #include "ui/entorno.h"
 
 class QWidget;

@@ -12,7 +12,7 @@
 #include <QPointer>
 #include <QWidget>
 
-#include "core/pedido_actual.h"
+#include "core/venta/pedido_actual.h"
 #include "store/consulta.h"
 #include "ui/entorno.h"
 #include "ui/usuario/mesas.h"

@@ -3,8 +3,8 @@
 #include <cmath>
 #include <limits>
 
-#include "core/eleccion_categoria.h"
-#include "core/numero_decimal.h"
+#include "core/catalogo/eleccion_categoria.h"
+#include "core/comun/numero_decimal.h"
 
 namespace {
 

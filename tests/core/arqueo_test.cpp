@@ -6,10 +6,10 @@
 #include <limits>
 #include <stdexcept>
 
-#include "core/arqueo.h"
-#include "core/centavos.h"
-#include "core/renglones.h"
-#include "core/reporte_arqueo.h"
+#include "core/caja/arqueo.h"
+#include "core/caja/reporte_arqueo.h"
+#include "core/comun/centavos.h"
+#include "core/documentos/renglones.h"
 
 namespace {
 

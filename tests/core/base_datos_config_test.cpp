@@ -6,7 +6,7 @@
 
 #include <QTemporaryDir>
 
-#include "core/configuracion.h"
+#include "core/comun/configuracion.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 
 #include <QTemporaryDir>
 
-#include "core/configuracion_impresora.h"
+#include "core/impresion/configuracion_impresora.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <fstream>
 #include <stdexcept>
 
-#include "core/documento_pedido.h"
+#include "core/documentos/documento_pedido.h"
 #include "soporte/entorno.h"
 #include "soporte/lector_pdf.h"
 

@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "core/escpos.h"
-#include "core/prueba_impresora.h"
+#include "core/impresion/escpos.h"
+#include "core/impresion/prueba_impresora.h"
 #include "soporte/decodificador_escpos.h"
 
 namespace {

@@ -7,12 +7,12 @@
 #include <string>
 #include <vector>
 
-#include "core/centavos.h"
-#include "core/detalle_venta.h"
-#include "core/documento_pedido.h"
-#include "core/pedido.h"
-#include "core/ticket_de_pedido.h"
-#include "core/venta.h"
+#include "core/comun/centavos.h"
+#include "core/documentos/documento_pedido.h"
+#include "core/impresion/ticket_de_pedido.h"
+#include "core/venta/detalle_venta.h"
+#include "core/venta/pedido.h"
+#include "core/venta/venta.h"
 #include "soporte/entorno.h"
 
 namespace {

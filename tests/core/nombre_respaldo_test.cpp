@@ -12,9 +12,9 @@
 #include <system_error>
 #include <vector>
 
-#include "core/ajustes_respaldo.h"
-#include "core/motivo_archivo.h"
-#include "core/nombre_respaldo.h"
+#include "core/comun/motivo_archivo.h"
+#include "core/respaldo/ajustes_respaldo.h"
+#include "core/respaldo/nombre_respaldo.h"
 
 namespace {
 

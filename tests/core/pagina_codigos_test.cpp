@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "core/pagina_codigos.h"
+#include "core/impresion/pagina_codigos.h"
 
 #if __has_include(<iconv.h>)
 #include <iconv.h>

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "core/paso_teclado.h"
+#include "core/mesas/paso_teclado.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 
 #include <QTemporaryDir>
 
-#include "core/pdf.h"
+#include "core/documentos/pdf.h"
 #include "soporte/lector_pdf.h"
 
 namespace {

@@ -12,8 +12,8 @@
 
 #include <gtest/gtest.h>
 
-#include "core/instalacion.h"
-#include "core/reloj.h"
+#include "core/comun/instalacion.h"
+#include "core/comun/reloj.h"
 
 namespace fs = std::filesystem;
 

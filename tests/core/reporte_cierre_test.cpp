@@ -4,7 +4,7 @@
 #include <fstream>
 #include <stdexcept>
 
-#include "core/reporte_cierre.h"
+#include "core/caja/reporte_cierre.h"
 #include "soporte/entorno.h"
 #include "soporte/lector_pdf.h"
 

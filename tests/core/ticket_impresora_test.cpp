@@ -10,7 +10,7 @@
 #include <sstream>
 #include <string>
 
-#include "core/ticket_impresora.h"
+#include "core/impresion/ticket_impresora.h"
 #include "soporte/decodificador_escpos.h"
 
 namespace fs = std::filesystem;

@@ -18,7 +18,7 @@
 
 #include <QTcpServer>
 
-#include "core/pagina_codigos.h"
+#include "core/impresion/pagina_codigos.h"
 #include "soporte/decodificador_escpos.h"
 #include "soporte/entorno.h"
 #include "soporte/impresora_red.h"

@@ -18,7 +18,7 @@
 #include <QTest>
 #include <QTimer>
 
-#include "core/documento_pedido.h"
+#include "core/documentos/documento_pedido.h"
 #include "soporte/entorno.h"
 #include "soporte/robustez.h"
 #include "store/cierre_datos.h"

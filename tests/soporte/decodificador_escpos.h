@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "core/escpos.h"
+#include "core/impresion/escpos.h"
 
 struct LineaImpresa {
     std::string texto;  // code page bytes, one per character

@@ -4,7 +4,7 @@
 #include <QFontMetrics>
 #include <QPainter>
 
-#include "core/pagina_codigos.h"
+#include "core/impresion/pagina_codigos.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "core/centavos.h"
-#include "core/dinero.h"
-#include "core/pedido.h"
+#include "core/comun/centavos.h"
+#include "core/comun/dinero.h"
+#include "core/venta/pedido.h"
 #include "soporte/cierre.h"
 #include "store/arqueo_datos.h"
 #include "store/cierre_datos.h"

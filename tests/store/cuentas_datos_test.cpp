@@ -3,7 +3,7 @@
 // it, and the sign-in look-up of a password an earlier version stored.
 
 #include "store/cuentas_datos.h"
-#include "core/contrasena.h"
+#include "core/cuentas/contrasena.h"
 #include "soporte/entorno.h"
 
 namespace {

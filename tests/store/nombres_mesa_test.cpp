@@ -3,7 +3,7 @@
 #include <cmath>
 #include <limits>
 
-#include "core/nombres_mesa.h"
+#include "core/mesas/nombres_mesa.h"
 #include "store/motor/conexion.h"
 
 namespace {

@@ -11,10 +11,10 @@
 #include <map>
 #include <numeric>
 
-#include "core/centavos.h"
-#include "core/detalle_venta.h"
-#include "core/exportar_ventas.h"
-#include "core/reporte_cierre.h"
+#include "core/caja/exportar_ventas.h"
+#include "core/caja/reporte_cierre.h"
+#include "core/comun/centavos.h"
+#include "core/venta/detalle_venta.h"
 #include "soporte/entorno.h"
 #include "store/cierre_datos.h"
 #include "store/dividir_datos.h"

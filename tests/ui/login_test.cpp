@@ -7,8 +7,8 @@
 #include <filesystem>
 #include <fstream>
 
-#include "core/configuracion.h"
-#include "core/contrasena.h"
+#include "core/comun/configuracion.h"
+#include "core/cuentas/contrasena.h"
 #include "soporte/accesible.h"
 #include "soporte/entorno.h"
 #include "ui/login.h"

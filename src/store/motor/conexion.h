@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "core/configuracion.h"
+#include "core/comun/configuracion.h"
 #include "store/motor/valor.h"
 
 struct sqlite3;

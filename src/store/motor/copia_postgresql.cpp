@@ -4,7 +4,7 @@
 #include <filesystem>
 #include <stdexcept>
 
-#include "core/ruta_utf8.h"
+#include "core/comun/ruta_utf8.h"
 #include "store/motor/conexion.h"
 
 namespace fs = std::filesystem;

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "core/nombre_respaldo.h"
+#include "core/respaldo/nombre_respaldo.h"
 
 class Conexion;
 

@@ -5,7 +5,7 @@
 #include <limits>
 #include <system_error>
 
-#include "core/literal_decimal.h"
+#include "core/comun/literal_decimal.h"
 
 ErrorBD::ErrorBD(const std::string& mensaje, int codigo, std::string estado)
     : std::runtime_error(mensaje), codigo_(codigo), estado_(std::move(estado))

@@ -6,7 +6,7 @@
 #include <QStandardPaths>
 #include <QStringList>
 
-#include "core/ruta_utf8.h"
+#include "core/comun/ruta_utf8.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include <QPushButton>
 #include <QTableWidget>
 
-#include "core/centavos.h"
+#include "core/comun/centavos.h"
 #include "store/arqueo_datos.h"
 #include "ui/admin/impresoras.h"
 #include "ui/admin/ventana_emergente.h"

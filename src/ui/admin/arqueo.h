@@ -8,7 +8,7 @@
 
 #include <QWidget>
 
-#include "core/arqueo.h"
+#include "core/caja/arqueo.h"
 #include "ui/entorno.h"
 
 class QLabel;

@@ -4,7 +4,7 @@
 
 #include <QString>
 
-#include "core/dinero.h"
+#include "core/comun/dinero.h"
 #include "store/cierre_datos.h"
 #include "store/reporte_ventas_datos.h"
 #include "ui/atrapar_errores.h"

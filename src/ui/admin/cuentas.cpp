@@ -13,7 +13,7 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
-#include "core/reglas_cuenta.h"
+#include "core/cuentas/reglas_cuenta.h"
 #include "store/cuentas_datos.h"
 #include "ui/admin/ventana_emergente.h"
 #include "ui/atrapar_errores.h"

@@ -10,9 +10,9 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "core/dinero.h"
-#include "core/eleccion_categoria.h"
-#include "core/numero_decimal.h"
+#include "core/catalogo/eleccion_categoria.h"
+#include "core/comun/dinero.h"
+#include "core/comun/numero_decimal.h"
 #include "store/catalogo_datos.h"
 #include "ui/admin/ventana_emergente.h"
 #include "ui/atrapar_errores.h"

@@ -13,8 +13,8 @@
 
 #include <cmath>
 
-#include "core/nombres_mesa.h"
-#include "core/sectores.h"
+#include "core/mesas/nombres_mesa.h"
+#include "core/mesas/sectores.h"
 #include "store/plano_datos.h"
 #include "ui/atrapar_errores.h"
 #include "ui/tema.h"

@@ -4,7 +4,7 @@
 
 #include <QPainter>
 
-#include "core/centavos.h"
+#include "core/comun/centavos.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 
-#include "core/prueba_impresora.h"
+#include "core/impresion/prueba_impresora.h"
 #include "store/impresoras_datos.h"
 #include "ui/atrapar_errores.h"
 #include "ui/combo_accesible.h"

@@ -9,7 +9,7 @@
 #include <QScrollBar>
 #include <QWheelEvent>
 
-#include "core/dinero.h"
+#include "core/comun/dinero.h"
 
 namespace {
 

@@ -10,9 +10,9 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
-#include "core/centavos.h"
-#include "core/documento_pedido.h"
-#include "core/exportar_ventas.h"
+#include "core/caja/exportar_ventas.h"
+#include "core/comun/centavos.h"
+#include "core/documentos/documento_pedido.h"
 #include "store/cierre_datos.h"
 #include "store/dividir_datos.h"
 #include "ui/admin/grafico_barras.h"

@@ -7,7 +7,7 @@
 
 #include <QWidget>
 
-#include "core/reporte_ventas.h"
+#include "core/caja/reporte_ventas.h"
 #include "store/reporte_ventas_datos.h"
 #include "ui/entorno.h"
 

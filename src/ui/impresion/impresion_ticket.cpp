@@ -2,7 +2,7 @@
 
 #include <stdexcept>
 
-#include "core/ticket_de_pedido.h"
+#include "core/impresion/ticket_de_pedido.h"
 #include "ui/impresion/impresoras_sistema.h"
 
 namespace {

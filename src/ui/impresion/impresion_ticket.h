@@ -7,8 +7,8 @@
 #include <optional>
 #include <string>
 
-#include "core/documento_pedido.h"
-#include "core/ticket_impresora.h"
+#include "core/documentos/documento_pedido.h"
+#include "core/impresion/ticket_impresora.h"
 #include "ui/entorno.h"
 
 class QWidget;

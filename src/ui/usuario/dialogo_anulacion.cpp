@@ -8,7 +8,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "core/pedido.h"
+#include "core/venta/pedido.h"
 #include "ui/entorno.h"
 
 namespace {

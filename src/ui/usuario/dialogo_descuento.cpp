@@ -5,7 +5,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "core/pedido.h"
+#include "core/venta/pedido.h"
 #include "ui/entorno.h"
 #include "ui/usuario/maquetacion.h"
 #include "ui/validador_tecleo.h"

@@ -12,9 +12,9 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
-#include "core/centavos.h"
-#include "core/dinero.h"
-#include "core/nombres_mesa.h"
+#include "core/comun/centavos.h"
+#include "core/comun/dinero.h"
+#include "core/mesas/nombres_mesa.h"
 #include "store/dividir_datos.h"
 #include "ui/atrapar_errores.h"
 #include "ui/impresion/comandas.h"

@@ -15,8 +15,8 @@
 #include <QDialog>
 #include <QString>
 
-#include "core/dividir_cuenta.h"
-#include "core/documento_pedido.h"
+#include "core/documentos/documento_pedido.h"
+#include "core/mesas/dividir_cuenta.h"
 #include "ui/entorno.h"
 
 class QListWidget;

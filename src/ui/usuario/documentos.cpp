@@ -1,6 +1,6 @@
 #include "ui/usuario/documentos.h"
 
-#include "core/documento_pedido.h"
+#include "core/documentos/documento_pedido.h"
 #include "ui/entorno.h"
 #include "ui/impresion/impresion_ticket.h"
 

@@ -7,8 +7,8 @@
 
 #include <QString>
 
-#include "core/documento_pedido.h"
-#include "core/pedido_actual.h"
+#include "core/documentos/documento_pedido.h"
+#include "core/venta/pedido_actual.h"
 #include "ui/entorno.h"
 
 class QWidget;

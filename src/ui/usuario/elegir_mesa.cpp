@@ -5,8 +5,8 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
-#include "core/nombres_mesa.h"
-#include "core/sectores.h"
+#include "core/mesas/nombres_mesa.h"
+#include "core/mesas/sectores.h"
 #include "store/mesas_datos.h"
 #include "ui/atrapar_errores.h"
 #include "ui/lienzo_mesas.h"

@@ -4,8 +4,8 @@
 #include <utility>
 #include <vector>
 
-#include "core/nombres_mesa.h"
-#include "core/pedido.h"
+#include "core/mesas/nombres_mesa.h"
+#include "core/venta/pedido.h"
 #include "store/dividir_datos.h"
 #include "store/mesas_datos.h"
 #include "store/mover_mesas_datos.h"

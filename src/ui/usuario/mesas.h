@@ -14,8 +14,8 @@
 #include <QPointer>
 #include <QString>
 
-#include "core/dividir_cuenta.h"
-#include "core/pedido_actual.h"
+#include "core/mesas/dividir_cuenta.h"
+#include "core/venta/pedido_actual.h"
 #include "store/comandas_datos.h"
 #include "store/consulta.h"
 #include "ui/entorno.h"

@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-#include "core/pedido_actual.h"
+#include "core/venta/pedido_actual.h"
 #include "ui/entorno.h"
 
 class QWidget;

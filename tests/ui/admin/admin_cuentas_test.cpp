@@ -11,8 +11,8 @@
 #include <QTreeWidget>
 
 #include "app/inicio.h"
-#include "core/contrasena.h"
-#include "core/reglas_cuenta.h"
+#include "core/cuentas/contrasena.h"
+#include "core/cuentas/reglas_cuenta.h"
 #include "soporte/admin.h"
 #include "soporte/entorno.h"
 #include "soporte/usuario.h"

@@ -8,7 +8,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-#include "core/configuracion.h"
+#include "core/comun/configuracion.h"
 #include "soporte/accesible.h"
 #include "soporte/entorno.h"
 #include "ui/admin/impresoras.h"

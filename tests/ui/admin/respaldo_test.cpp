@@ -23,7 +23,7 @@
 #include <QProgressDialog>
 
 #include "app/inicio.h"
-#include "core/configuracion.h"
+#include "core/comun/configuracion.h"
 #include "soporte/cierre.h"
 #include "soporte/robustez.h"
 #include "store/respaldo_datos.h"

@@ -17,8 +17,8 @@
 #include <QTcpServer>
 #include <QTimer>
 
-#include "core/contrasena.h"
-#include "core/pagina_codigos.h"
+#include "core/cuentas/contrasena.h"
+#include "core/impresion/pagina_codigos.h"
 #include "soporte/decodificador_escpos.h"
 #include "soporte/impresora_red.h"
 #include "soporte/venta.h"

@@ -24,7 +24,7 @@
 #include <cups/cups.h>
 #include <gtest/gtest.h>
 
-#include "core/ticket_impresora.h"
+#include "core/impresion/ticket_impresora.h"
 #include "soporte/impresora_red.h"
 #include "ui/impresion/impresoras_sistema.h"
 

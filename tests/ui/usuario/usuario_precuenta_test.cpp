@@ -3,7 +3,7 @@
 
 #include <QLineEdit>
 
-#include "core/diseno.h"
+#include "core/documentos/diseno.h"
 #include "soporte/venta.h"
 
 namespace fs = std::filesystem;

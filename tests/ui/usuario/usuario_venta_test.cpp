@@ -8,7 +8,7 @@
 #include <QScreen>
 #include <QTest>
 
-#include "core/diseno.h"
+#include "core/documentos/diseno.h"
 #include "soporte/lector_pdf.h"
 #include "soporte/venta.h"
 #include "store/cierre_datos.h"
