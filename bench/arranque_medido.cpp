@@ -24,7 +24,7 @@
 #include "comun/entorno_callado.h"
 #include "core/cuentas/contrasena.h"
 #include "ui/admin.h"
-#include "ui/tema.h"
+#include "ui/comun/tema.h"
 #include "ui/usuario.h"
 
 namespace {

@@ -29,7 +29,7 @@
 #include "comun/catalogo.h"
 #include "comun/historia_pagos.h"
 #include "comun/tamano.h"
-#include "store/cierre_datos.h"
+#include "store/caja/cierre_datos.h"
 
 extern char** environ;
 

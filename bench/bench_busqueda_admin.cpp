@@ -24,11 +24,11 @@
 #include "comun/entorno_callado.h"
 #include "comun/servidor.h"
 #include "comun/tamano.h"
-#include "store/busqueda_productos.h"
+#include "store/catalogo/busqueda_productos.h"
 #include "store/motor/postgresql.h"
 #include "ui/admin.h"
-#include "ui/admin/lista_productos.h"
-#include "ui/tema.h"
+#include "ui/catalogo/lista_productos.h"
+#include "ui/comun/tema.h"
 
 namespace {
 

@@ -22,9 +22,9 @@
 #include "comun/entorno_callado.h"
 #include "comun/servidor.h"
 #include "comun/tamano.h"
-#include "store/busqueda_productos.h"
+#include "store/catalogo/busqueda_productos.h"
 #include "store/motor/conexion.h"
-#include "ui/tema.h"
+#include "ui/comun/tema.h"
 #include "ui/usuario.h"
 
 namespace {

@@ -18,9 +18,9 @@
 #include "comun/servidor.h"
 #include "comun/tamano.h"
 #include "core/comun/reloj.h"
-#include "store/cierre_datos.h"
+#include "store/caja/cierre_datos.h"
+#include "store/caja/sql_cierre.h"
 #include "store/motor/conexion.h"
-#include "store/sql_cierre.h"
 
 namespace {
 

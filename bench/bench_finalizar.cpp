@@ -25,9 +25,9 @@
 #include "comun/servidor.h"
 #include "comun/tamano.h"
 #include "core/documentos/documento_pedido.h"
-#include "store/comandas_datos.h"
 #include "store/consulta.h"
-#include "store/venta_datos.h"
+#include "store/impresion/comandas_datos.h"
+#include "store/venta/venta_datos.h"
 #include "ui/impresion/impresoras_sistema.h"
 
 namespace {

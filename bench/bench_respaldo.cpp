@@ -11,7 +11,7 @@
 
 #include "comun/historia_pagos.h"
 #include "comun/tamano.h"
-#include "store/respaldo_datos.h"
+#include "store/respaldo/respaldo_datos.h"
 
 namespace fs = std::filesystem;
 

@@ -13,9 +13,9 @@
 #include "comun/historia_pagos.h"
 #include "comun/tamano.h"
 #include "core/caja/exportar_ventas.h"
-#include "store/reporte_ventas_datos.h"
-#include "store/sql_cierre.h"
-#include "store/sql_ventas.h"
+#include "store/caja/reporte_ventas_datos.h"
+#include "store/caja/sql_cierre.h"
+#include "store/venta/sql_ventas.h"
 
 namespace {
 

@@ -46,8 +46,8 @@ if grep -rlE '"(SELECT|INSERT|UPDATE|DELETE|CREATE|PRAGMA|BEGIN)[ (]' src | grep
 fi
 # Windows and the program's start reach storage through its typed functions:
 # the statements and the connection types stay inside store/.
-if grep -rln '#include "store/sql_' src/ui src/app; then
-  echo "Revisión: ui/ o app/ incluye sentencias de store/ (store/sql_*.h); use las funciones de store/*_datos.h." >&2; capas=1
+if grep -rlnE '#include "store/([a-z_]+/)?sql_' src/ui src/app; then
+  echo "Revisión: ui/ o app/ incluye sentencias de store/ (store/<tema>/sql_*.h); use las funciones de store/<tema>/*_datos.h." >&2; capas=1
 fi
 if grep -rnE '\b(Conexion|Transaccion)\b' src/ui src/app; then
   echo "Revisión: ui/ o app/ nombra Conexion o Transaccion; la conexión queda dentro de store/." >&2; capas=1

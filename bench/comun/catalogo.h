@@ -11,7 +11,7 @@
 #include <QTemporaryDir>
 
 #include "comun/servidor.h"
-#include "store/cierre_datos.h"
+#include "store/caja/cierre_datos.h"
 
 class CatalogoGenerado {
 public:

@@ -7,7 +7,7 @@
 
 #include "comun/servidor.h"
 #include "core/comun/reloj.h"
-#include "store/cierre_datos.h"
+#include "store/caja/cierre_datos.h"
 
 struct HistoriaPagos {
     Rutas rutas;

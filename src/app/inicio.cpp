@@ -9,12 +9,12 @@
 #include "app/copia_servidor.h"
 #include "core/comun/configuracion.h"
 #include "core/comun/ruta_utf8.h"
-#include "store/respaldo_datos.h"
+#include "store/respaldo/respaldo_datos.h"
 #include "ui/admin.h"
-#include "ui/atrapar_errores.h"
-#include "ui/dialogos_qt.h"
-#include "ui/lienzo_accesible.h"
-#include "ui/tema.h"
+#include "ui/comun/atrapar_errores.h"
+#include "ui/comun/dialogos_qt.h"
+#include "ui/comun/tema.h"
+#include "ui/mesas/lienzo_accesible.h"
 #include "ui/usuario.h"
 
 namespace {

@@ -9,8 +9,8 @@
 #include <QString>
 
 #include "app/inicio.h"
-#include "store/cierre_datos.h"
-#include "ui/respaldo_tras_cierre.h"
+#include "store/caja/cierre_datos.h"
+#include "ui/respaldo/respaldo_tras_cierre.h"
 
 bool procesar_cierre(const Rutas& rutas, const Reloj& reloj, const std::string& fecha)
 {

@@ -1,10 +1,10 @@
 #include "store/esquema.h"
 
+#include "store/impresion/sql_comandas.h"
+#include "store/impresion/sql_impresoras.h"
+#include "store/mesas/sql_dividir.h"
 #include "store/motor/dialecto.h"
-#include "store/sql_comandas.h"
-#include "store/sql_dividir.h"
-#include "store/sql_impresoras.h"
-#include "store/sql_ventas.h"
+#include "store/venta/sql_ventas.h"
 
 namespace {
 

@@ -12,19 +12,19 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-#include "store/busqueda_productos.h"
-#include "store/catalogo_datos.h"
+#include "store/catalogo/busqueda_productos.h"
+#include "store/catalogo/catalogo_datos.h"
 #include "store/esquema.h"
-#include "ui/admin/arqueo.h"
-#include "ui/admin/cierre_hoy.h"
-#include "ui/admin/cuentas.h"
-#include "ui/admin/editor_mesas.h"
-#include "ui/admin/impresoras.h"
-#include "ui/admin/lista_productos.h"
-#include "ui/admin/ventana_emergente.h"
-#include "ui/admin/ventas_periodo.h"
-#include "ui/atrapar_errores.h"
-#include "ui/tema.h"
+#include "ui/caja/arqueo.h"
+#include "ui/caja/cierre_hoy.h"
+#include "ui/caja/ventas_periodo.h"
+#include "ui/catalogo/lista_productos.h"
+#include "ui/comun/atrapar_errores.h"
+#include "ui/comun/tema.h"
+#include "ui/comun/ventana_emergente.h"
+#include "ui/cuentas/cuentas.h"
+#include "ui/impresion/impresoras.h"
+#include "ui/mesas/editor_mesas.h"
 
 namespace {
 

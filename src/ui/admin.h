@@ -11,8 +11,8 @@
 #include <QWidget>
 
 #include "store/consulta.h"
-#include "ui/admin/dialogos_catalogo.h"
-#include "ui/admin/lista_productos.h"
+#include "ui/catalogo/dialogos_catalogo.h"
+#include "ui/catalogo/lista_productos.h"
 #include "ui/entorno.h"
 
 class QFrame;

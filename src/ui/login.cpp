@@ -7,9 +7,9 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "store/cuentas_datos.h"
-#include "ui/atrapar_errores.h"
-#include "ui/tema.h"
+#include "store/cuentas/cuentas_datos.h"
+#include "ui/comun/atrapar_errores.h"
+#include "ui/comun/tema.h"
 
 namespace {
 

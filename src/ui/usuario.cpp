@@ -15,16 +15,16 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-#include "store/busqueda_productos.h"
-#include "store/catalogo_datos.h"
+#include "store/catalogo/busqueda_productos.h"
+#include "store/catalogo/catalogo_datos.h"
 #include "store/esquema.h"
-#include "store/mesas_datos.h"
-#include "ui/atrapar_errores.h"
+#include "store/mesas/mesas_datos.h"
+#include "ui/comun/atrapar_errores.h"
+#include "ui/comun/tema.h"
+#include "ui/documentos/documentos.h"
 #include "ui/impresion/comandas.h"
-#include "ui/tema.h"
-#include "ui/usuario/documentos.h"
-#include "ui/usuario/maquetacion.h"
-#include "ui/usuario/pago.h"
+#include "ui/venta/maquetacion.h"
+#include "ui/venta/pago.h"
 
 namespace {
 

@@ -15,7 +15,7 @@
 #include "core/venta/pedido_actual.h"
 #include "store/consulta.h"
 #include "ui/entorno.h"
-#include "ui/usuario/mesas.h"
+#include "ui/mesas/mesas.h"
 
 class QCloseEvent;
 class QFrame;

@@ -23,8 +23,8 @@
 #include "soporte/entorno.h"
 #include "soporte/impresora_red.h"
 #include "soporte/robustez.h"
-#include "store/comandas_datos.h"
-#include "store/venta_datos.h"
+#include "store/impresion/comandas_datos.h"
+#include "store/venta/venta_datos.h"
 #include "ui/impresion/impresoras_sistema.h"
 
 namespace {

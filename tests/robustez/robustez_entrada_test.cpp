@@ -21,11 +21,11 @@
 #include "core/documentos/documento_pedido.h"
 #include "soporte/entorno.h"
 #include "soporte/robustez.h"
-#include "store/cierre_datos.h"
+#include "store/caja/cierre_datos.h"
 #include "ui/admin.h"
-#include "ui/admin/ventana_emergente.h"
+#include "ui/comun/ventana_emergente.h"
 #include "ui/usuario.h"
-#include "ui/usuario/dialogo_descuento.h"
+#include "ui/venta/dialogo_descuento.h"
 
 namespace fs = std::filesystem;
 

@@ -17,7 +17,7 @@
 #include "app/inicio.h"
 #include "soporte/entorno.h"
 #include "soporte/robustez.h"
-#include "store/venta_datos.h"
+#include "store/venta/venta_datos.h"
 #include "ui/usuario.h"
 
 namespace {

@@ -19,9 +19,9 @@
 #include "app/inicio.h"
 #include "soporte/entorno.h"
 #include "soporte/robustez.h"
-#include "store/dividir_datos.h"
-#include "store/mover_mesas_datos.h"
-#include "store/venta_datos.h"
+#include "store/mesas/dividir_datos.h"
+#include "store/mesas/mover_mesas_datos.h"
+#include "store/venta/venta_datos.h"
 
 namespace {
 

@@ -13,8 +13,8 @@
 
 #include "soporte/entorno.h"
 #include "ui/admin.h"
-#include "ui/admin/lista_productos.h"
-#include "ui/admin/ventana_emergente.h"
+#include "ui/catalogo/lista_productos.h"
+#include "ui/comun/ventana_emergente.h"
 
 // Opens "⚙️ Más opciones" and clicks the menu entry with this text; false
 // when the menu has no such entry.

@@ -4,7 +4,7 @@
 #include <fstream>
 #include <iostream>
 
-#include "store/cierre_datos.h"
+#include "store/caja/cierre_datos.h"
 
 void RelojFijo::fijar(const std::string& momento)
 {

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "ui/lienzo_accesible.h"
+#include "ui/mesas/lienzo_accesible.h"
 
 int main(int argc, char** argv)
 {

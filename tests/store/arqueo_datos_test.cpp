@@ -4,8 +4,8 @@
 #include "core/comun/dinero.h"
 #include "core/venta/pedido.h"
 #include "soporte/cierre.h"
-#include "store/arqueo_datos.h"
-#include "store/cierre_datos.h"
+#include "store/caja/arqueo_datos.h"
+#include "store/caja/cierre_datos.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // The catalogue at the storage layer, on each engine: each keeps its id
 // sequence its own way, and deleting a category lowers it on both.
 
-#include "store/catalogo_datos.h"
+#include "store/catalogo/catalogo_datos.h"
 #include "soporte/entorno.h"
 
 namespace {

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "soporte/cierre.h"
-#include "store/cierre_datos.h"
-#include "store/sql_cierre.h"
+#include "store/caja/cierre_datos.h"
+#include "store/caja/sql_cierre.h"
 
 namespace {
 

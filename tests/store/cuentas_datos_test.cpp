@@ -2,7 +2,7 @@
 // under the write lock against the file as another terminal may have left
 // it, and the sign-in look-up of a password an earlier version stored.
 
-#include "store/cuentas_datos.h"
+#include "store/cuentas/cuentas_datos.h"
 #include "core/cuentas/contrasena.h"
 #include "soporte/entorno.h"
 

@@ -1,7 +1,7 @@
 // Paying the parts of a split table at the storage layer, on each engine:
 // what each part records, and that the parts add up to the table's total.
 
-#include "store/dividir_datos.h"
+#include "store/mesas/dividir_datos.h"
 #include "soporte/entorno.h"
 
 namespace {

@@ -1,10 +1,10 @@
 // Moving and joining tables at the storage layer, on each engine: what
 // travels with the lines, and what another terminal's change refuses.
 
-#include "store/mover_mesas_datos.h"
+#include "store/mesas/mover_mesas_datos.h"
 
 #include "soporte/entorno.h"
-#include "store/dividir_datos.h"
+#include "store/mesas/dividir_datos.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // The floor plan at the storage layer, on each engine: a renamed table takes
 // its parked order along, and a table with a parked order is never deleted.
 
-#include "store/plano_datos.h"
+#include "store/mesas/plano_datos.h"
 #include "soporte/entorno.h"
 
 namespace {

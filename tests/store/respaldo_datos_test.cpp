@@ -2,7 +2,7 @@
 // and the server dumped, each into the backup folder, and what comes back
 // from it is what was stored.
 
-#include "store/respaldo_datos.h"
+#include "store/respaldo/respaldo_datos.h"
 
 #include <filesystem>
 

@@ -9,16 +9,16 @@
 #include <sqlite3.h>
 
 #include "soporte/entorno.h"
-#include "store/busqueda_productos.h"
-#include "store/cierre_datos.h"
+#include "store/caja/cierre_datos.h"
+#include "store/catalogo/busqueda_productos.h"
+#include "store/catalogo/sql_catalogo.h"
 #include "store/consulta.h"
 #include "store/esquema.h"
-#include "store/mesas_datos.h"
+#include "store/mesas/mesas_datos.h"
 #include "store/motor/dialecto.h"
 #include "store/motor/esquema_servidor.h"
 #include "store/motor/postgresql.h"
-#include "store/sql_catalogo.h"
-#include "store/venta_datos.h"
+#include "store/venta/venta_datos.h"
 
 namespace {
 

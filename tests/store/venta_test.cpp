@@ -2,7 +2,7 @@
 #include <thread>
 
 #include "soporte/entorno.h"
-#include "store/venta_datos.h"
+#include "store/venta/venta_datos.h"
 
 namespace {
 

@@ -16,10 +16,10 @@
 #include "core/comun/centavos.h"
 #include "core/venta/detalle_venta.h"
 #include "soporte/entorno.h"
-#include "store/cierre_datos.h"
-#include "store/dividir_datos.h"
-#include "store/reporte_ventas_datos.h"
-#include "store/venta_datos.h"
+#include "store/caja/cierre_datos.h"
+#include "store/caja/reporte_ventas_datos.h"
+#include "store/mesas/dividir_datos.h"
+#include "store/venta/venta_datos.h"
 
 namespace {
 

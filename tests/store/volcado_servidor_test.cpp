@@ -9,7 +9,7 @@
 
 #include "soporte/entorno.h"
 #include "soporte/servidor_pg.h"
-#include "store/respaldo_datos.h"
+#include "store/respaldo/respaldo_datos.h"
 
 namespace fs = std::filesystem;
 

@@ -19,7 +19,7 @@
 #include "soporte/cierre.h"
 #include "soporte/lector_pdf.h"
 #include "soporte/venta.h"
-#include "ui/admin/cierre_hoy.h"
+#include "ui/caja/cierre_hoy.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "soporte/entorno.h"
-#include "store/cierre_datos.h"
+#include "store/caja/cierre_datos.h"
 #include "store/motor/conexion.h"
 #include "ui/admin.h"
 #include "ui/usuario.h"

@@ -11,7 +11,7 @@
 
 #include "app/inicio.h"
 #include "soporte/entorno.h"
-#include "store/cierre_datos.h"
+#include "store/caja/cierre_datos.h"
 #include "ui/admin.h"
 #include "ui/usuario.h"
 

@@ -17,9 +17,9 @@
 
 #include "soporte/entorno.h"
 #include "soporte/texto_visible.h"
-#include "ui/dialogos_qt.h"
-#include "ui/lienzo_mesas.h"
-#include "ui/usuario/mapa_mesas.h"
+#include "ui/comun/dialogos_qt.h"
+#include "ui/mesas/lienzo_mesas.h"
+#include "ui/mesas/mapa_mesas.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include "app/inicio.h"
 #include "soporte/cierre.h"
 #include "soporte/robustez.h"
-#include "store/respaldo_datos.h"
+#include "store/respaldo/respaldo_datos.h"
 
 namespace fs = std::filesystem;
 

@@ -1,7 +1,7 @@
 #pragma once
 // A sale as the database records it: one payment, its numbered ticket with
 // every line, one sales count per order line and, for a table order, the
-// table set free. store/venta_datos writes it.
+// table set free. store/venta/venta_datos writes it.
 
 #include <ctime>
 #include <optional>

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "store/comandas_datos.h"
+#include "store/impresion/comandas_datos.h"
 #include "ui/entorno.h"
 
 class QWidget;

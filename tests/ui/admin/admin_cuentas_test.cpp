@@ -17,7 +17,7 @@
 #include "soporte/entorno.h"
 #include "soporte/usuario.h"
 #include "ui/admin.h"
-#include "ui/admin/ventana_emergente.h"
+#include "ui/comun/ventana_emergente.h"
 #include "ui/login.h"
 #include "ui/usuario.h"
 

@@ -5,7 +5,7 @@
 #include <QTest>
 
 #include "soporte/admin.h"
-#include "ui/admin/editor_mesas.h"
+#include "ui/mesas/editor_mesas.h"
 
 namespace {
 

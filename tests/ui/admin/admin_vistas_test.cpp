@@ -12,7 +12,7 @@
 #include <QWheelEvent>
 
 #include "soporte/admin.h"
-#include "ui/tema.h"
+#include "ui/comun/tema.h"
 
 namespace {
 

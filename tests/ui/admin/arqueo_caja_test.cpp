@@ -22,7 +22,7 @@
 #include "soporte/admin.h"
 #include "soporte/lector_pdf.h"
 #include "soporte/robustez.h"
-#include "store/arqueo_datos.h"
+#include "store/caja/arqueo_datos.h"
 
 namespace fs = std::filesystem;
 

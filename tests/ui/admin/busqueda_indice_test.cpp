@@ -6,11 +6,11 @@
 
 #include <QTemporaryDir>
 
-#include "store/busqueda_productos.h"
-#include "store/cierre_datos.h"
+#include "store/caja/cierre_datos.h"
+#include "store/catalogo/busqueda_productos.h"
+#include "store/catalogo/sql_catalogo.h"
 #include "store/consulta.h"
-#include "store/sql_catalogo.h"
-#include "ui/admin/lista_productos.h"
+#include "ui/catalogo/lista_productos.h"
 
 namespace {
 

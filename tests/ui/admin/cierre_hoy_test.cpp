@@ -5,9 +5,9 @@
 
 #include "soporte/cierre.h"
 #include "soporte/lector_pdf.h"
-#include "store/cierre_datos.h"
-#include "store/venta_datos.h"
-#include "ui/admin/cierre_hoy.h"
+#include "store/caja/cierre_datos.h"
+#include "store/venta/venta_datos.h"
+#include "ui/caja/cierre_hoy.h"
 
 namespace fs = std::filesystem;
 

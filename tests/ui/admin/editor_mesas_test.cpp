@@ -13,7 +13,7 @@
 
 #include "soporte/accesible.h"
 #include "soporte/entorno.h"
-#include "ui/admin/editor_mesas.h"
+#include "ui/mesas/editor_mesas.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include "core/comun/configuracion.h"
 #include "soporte/accesible.h"
 #include "soporte/entorno.h"
-#include "ui/admin/impresoras.h"
+#include "ui/impresion/impresoras.h"
 
 namespace {
 

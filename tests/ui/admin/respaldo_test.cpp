@@ -26,9 +26,9 @@
 #include "core/comun/configuracion.h"
 #include "soporte/cierre.h"
 #include "soporte/robustez.h"
-#include "store/respaldo_datos.h"
-#include "ui/admin/cierre_hoy.h"
-#include "ui/respaldo_tras_cierre.h"
+#include "store/respaldo/respaldo_datos.h"
+#include "ui/caja/cierre_hoy.h"
+#include "ui/respaldo/respaldo_tras_cierre.h"
 
 namespace fs = std::filesystem;
 

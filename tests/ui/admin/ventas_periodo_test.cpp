@@ -18,10 +18,10 @@
 #include "soporte/decodificador_escpos.h"
 #include "soporte/impresora_red.h"
 #include "soporte/lector_pdf.h"
-#include "store/dividir_datos.h"
-#include "store/venta_datos.h"
-#include "ui/admin/grafico_barras.h"
-#include "ui/admin/ventas_periodo.h"
+#include "store/mesas/dividir_datos.h"
+#include "store/venta/venta_datos.h"
+#include "ui/caja/grafico_barras.h"
+#include "ui/caja/ventas_periodo.h"
 
 namespace {
 

@@ -22,10 +22,10 @@
 #include "soporte/decodificador_escpos.h"
 #include "soporte/impresora_red.h"
 #include "soporte/venta.h"
-#include "store/comandas_datos.h"
+#include "store/impresion/comandas_datos.h"
 #include "ui/impresion/impresoras_sistema.h"
-#include "ui/usuario/dialogo_dividir.h"
-#include "ui/usuario/mapa_mesas.h"
+#include "ui/mesas/dialogo_dividir.h"
+#include "ui/mesas/mapa_mesas.h"
 
 namespace {
 

@@ -14,8 +14,8 @@
 
 #include "soporte/accesible.h"
 #include "soporte/entorno.h"
-#include "ui/lienzo_mesas.h"
-#include "ui/usuario/mapa_mesas.h"
+#include "ui/mesas/lienzo_mesas.h"
+#include "ui/mesas/mapa_mesas.h"
 
 namespace {
 

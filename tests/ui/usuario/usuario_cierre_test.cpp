@@ -8,7 +8,7 @@
 
 #include "soporte/entorno.h"
 #include "ui/usuario.h"
-#include "ui/usuario/dialogo_descuento.h"
+#include "ui/venta/dialogo_descuento.h"
 
 namespace {
 

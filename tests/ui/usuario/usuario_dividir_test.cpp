@@ -25,14 +25,14 @@
 #include "soporte/impresora_red.h"
 #include "soporte/lector_pdf.h"
 #include "soporte/venta.h"
-#include "store/cierre_datos.h"
-#include "store/comandas_datos.h"
-#include "store/reporte_ventas_datos.h"
-#include "store/sql_mesas.h"
-#include "ui/lienzo_mesas.h"
-#include "ui/usuario/dialogo_dividir.h"
-#include "ui/usuario/elegir_mesa.h"
-#include "ui/usuario/mapa_mesas.h"
+#include "store/caja/cierre_datos.h"
+#include "store/caja/reporte_ventas_datos.h"
+#include "store/impresion/comandas_datos.h"
+#include "store/mesas/sql_mesas.h"
+#include "ui/mesas/dialogo_dividir.h"
+#include "ui/mesas/elegir_mesa.h"
+#include "ui/mesas/lienzo_mesas.h"
+#include "ui/mesas/mapa_mesas.h"
 
 namespace {
 

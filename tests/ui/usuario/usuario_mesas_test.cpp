@@ -15,8 +15,8 @@
 #include <QTest>
 
 #include "soporte/venta.h"
-#include "ui/lienzo_mesas.h"
-#include "ui/usuario/mapa_mesas.h"
+#include "ui/mesas/lienzo_mesas.h"
+#include "ui/mesas/mapa_mesas.h"
 
 namespace {
 

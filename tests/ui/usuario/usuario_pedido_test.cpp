@@ -12,9 +12,9 @@
 #include "soporte/accesible.h"
 #include "soporte/texto_visible.h"
 #include "soporte/usuario.h"
-#include "ui/usuario/dialogo_descuento.h"
-#include "ui/usuario/dialogo_observacion.h"
-#include "ui/usuario/dialogo_pago.h"
+#include "ui/venta/dialogo_descuento.h"
+#include "ui/venta/dialogo_observacion.h"
+#include "ui/venta/dialogo_pago.h"
 
 namespace {
 

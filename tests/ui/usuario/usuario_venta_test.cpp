@@ -11,7 +11,7 @@
 #include "core/documentos/diseno.h"
 #include "soporte/lector_pdf.h"
 #include "soporte/venta.h"
-#include "store/cierre_datos.h"
+#include "store/caja/cierre_datos.h"
 
 namespace fs = std::filesystem;
 
