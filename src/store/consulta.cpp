@@ -41,10 +41,32 @@ constexpr int REINTENTOS_SERVIDOR = 3;
 
 bool vale_reintentar(const ErrorBD& e) { return e.estado() == "40001" || e.estado() == "40P01"; }
 
+// After a COMMIT left without an answer: whether the group landed, seen
+// from a new session.
+Resultado comprobar(const std::string& db_path, std::string_view prefijo, int espera_ms, const ErrorBD& perdido,
+                    const Comprobante& comprobante)
+{
+    const std::string motivo = std::string(TEXTO_SIN_SERVIDOR) + perdido.what() + "\n\n";
+    try {
+        // Under the write lock, which the lost transaction holds until the
+        // server has committed it or rolled it back: the look sees its end.
+        Conexion c(db_path, espera_ms);
+        const Transaccion t(c);
+        Filas filas = c.ejecutar(comprobante.paso.sql, comprobante.paso.params);
+        if (!filas.empty()) return {true, std::move(filas), {}};
+        std::cout << prefijo << motivo << comprobante.no_quedo << std::endl;
+        return {false, {}, motivo + comprobante.no_quedo};
+    } catch (const ErrorBD& e) {
+        std::cout << prefijo << motivo << comprobante.sin_saber << " (" << e.what() << ")" << std::endl;
+        return {false, {}, motivo + comprobante.sin_saber};
+    }
+}
+
 }  // namespace
 
 Resultado ejecutar_en_transaccion(const std::string& db_path, const std::vector<Paso>& pasos, std::string_view prefijo,
-                                  int espera_ms, const Condicion& condicion)
+                                  int espera_ms, const Condicion& condicion,
+                                  const std::optional<Comprobante>& comprobante)
 {
     // A server out of reach is one more failure of the group, worded as
     // every window words it; a file that cannot be opened still throws.
@@ -67,15 +89,17 @@ Resultado ejecutar_en_transaccion(const std::string& db_path, const std::vector<
             return {true, std::move(ultimas), {}};
         } catch (const ErrorBD& e) {
             if (intento < REINTENTOS_SERVIDOR && vale_reintentar(e)) continue;
+            if (e.sin_saber() && comprobante) return comprobar(db_path, prefijo, espera_ms, e, *comprobante);
             return fallo(prefijo, e);
         }
     }
 }
 
-Resultado en_transaccion(const std::string& db_path, const std::vector<Paso>& pasos, const Condicion& condicion)
+Resultado en_transaccion(const std::string& db_path, const std::vector<Paso>& pasos, const Condicion& condicion,
+                         const std::optional<Comprobante>& comprobante)
 {
     try {
-        return ejecutar_en_transaccion(db_path, pasos, "Error: ", ESPERA_CONSULTA_MS, condicion);
+        return ejecutar_en_transaccion(db_path, pasos, "Error: ", ESPERA_CONSULTA_MS, condicion, comprobante);
     } catch (const ErrorBD& e) {
         return {false, {}, e.what()};
     }

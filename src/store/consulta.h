@@ -49,6 +49,17 @@ using Consulta = std::function<Resultado(const std::string&, const Parametros&)>
 // otherwise the reason to give up.
 using Condicion = std::function<std::optional<std::string>(Conexion&)>;
 
+// How a group whose COMMIT got no answer (the server lost at that moment)
+// tells whether it landed: `paso`, run on a new session, returns the rows
+// the group would have returned, none when it did not land. The group is
+// never sent again. The error then says which, with `no_quedo` after the
+// server's reason, or `sin_saber` when not even the look went through.
+struct Comprobante {
+    Paso paso;
+    std::string no_quedo;
+    std::string sin_saber;
+};
+
 // Same contract, for several statements that must land together or not at
 // all: one transaction, the rows of the last statement returned. The write
 // lock is taken at the start, so waiting for another instance ends, within
@@ -60,12 +71,14 @@ using Condicion = std::function<std::optional<std::string>(Conexion&)>;
 // out of reach fails the group like any statement, with TEXTO_SIN_SERVIDOR
 // before its reason; a file that cannot be opened at all throws ErrorBD.
 Resultado ejecutar_en_transaccion(const std::string& db_path, const std::vector<Paso>& pasos, std::string_view prefijo,
-                                  int espera_ms = ESPERA_CONSULTA_MS, const Condicion& condicion = {});
+                                  int espera_ms = ESPERA_CONSULTA_MS, const Condicion& condicion = {},
+                                  const std::optional<Comprobante>& comprobante = std::nullopt);
 
 // The order screen's form of it for the table operations: "Error: " as the
 // prefix, the usual wait, and a file that cannot be opened at all coming
 // back as one more failure instead of an exception.
-Resultado en_transaccion(const std::string& db_path, const std::vector<Paso>& pasos, const Condicion& condicion);
+Resultado en_transaccion(const std::string& db_path, const std::vector<Paso>& pasos, const Condicion& condicion,
+                         const std::optional<Comprobante>& comprobante = std::nullopt);
 
 // A window's grouped query routine, as its helpers receive it.
 using ConsultaJuntas = std::function<Resultado(const std::vector<Paso>&, const Condicion&)>;

@@ -11,7 +11,7 @@ namespace {
 // The version of the set-up below. Raise it by one whenever the set-up
 // changes (a table, a column or an index added or altered): a file stamped
 // with another version is set up again.
-constexpr long long VERSION_ESQUEMA = 6;
+constexpr long long VERSION_ESQUEMA = 7;
 
 const char* const TABLAS[] = {
     "CREATE TABLE IF NOT EXISTS pagos ("

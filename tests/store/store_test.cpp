@@ -450,24 +450,39 @@ TEST_F(SoloServidor, PuestasAlDiaSimultaneasNoChocan)
     EXPECT_EQ(sql("SELECT version FROM version_esquema").size(), 1u);
 }
 
-// Whatever the connection string says, texts travel in UTF-8, the server
-// knows the program by name, and a locked row is waited for as long as asked.
+// Whatever the connection string says, texts travel in UTF-8 and the server
+// knows the program by name. A locked row is waited for as long as asked,
+// inside the transaction only: the session keeps no setting of its own,
+// which a pooler could hand on to another terminal.
 TEST_F(SoloServidor, ConexionEnUtf8ConNombreYEspera)
 {
     Conexion c(rutas.DB_PATH + " client_encoding=LATIN1 application_name=otro", 1234);
-    EXPECT_EQ(c.ejecutar("SELECT current_setting('client_encoding'), current_setting('application_name'), "
-                         "current_setting('lock_timeout')"),
-              (Filas{{std::string("UTF8"), std::string("cafeteria"), std::string("1234ms")}}));
+    const char* const ajustes =
+        "SELECT current_setting('client_encoding'), current_setting('application_name'), "
+        "current_setting('lock_timeout')";
+    {
+        Transaccion t(c);
+        EXPECT_EQ(c.ejecutar(ajustes), (Filas{{std::string("UTF8"), std::string("cafeteria"), std::string("1234ms")}}));
+    }
+    EXPECT_EQ(c.ejecutar(ajustes), (Filas{{std::string("UTF8"), std::string("cafeteria"), std::string("0")}}));
     EXPECT_EQ(c.ejecutar("SELECT length(?)", {"ñandú"}), (Filas{{5LL}}));
 }
 
-// A connection the server drops (stopped, restarted, cut off) fails its next
-// statement as a lost server, which the windows word apart.
+// A connection the server drops (stopped, restarted, cut off) in the middle
+// of a transaction fails its next statement as a lost server, which the
+// windows word apart; a reading outside a transaction is sent again on a
+// new session instead.
 TEST_F(SoloServidor, ConexionPerdidaEsServidorPerdido)
 {
     Conexion c(rutas.DB_PATH);
-    const long long pid = entero(c.ejecutar("SELECT pg_backend_pid()").at(0).at(0));
-    sql("SELECT pg_terminate_backend(?)", {pid});
+    const auto cortar = [&] {
+        const long long pid = entero(c.ejecutar("SELECT pg_backend_pid()").at(0).at(0));
+        Conexion(rutas.DB_PATH + " connect_timeout=9").ejecutar("SELECT pg_terminate_backend(?)", {pid});
+    };
+    cortar();
+    EXPECT_EQ(c.ejecutar("SELECT 1"), (Filas{{1LL}}));
+    Transaccion t(c);
+    cortar();
     try {
         c.ejecutar("SELECT 1");
         ADD_FAILURE() << "la conexión cortada siguió respondiendo";

@@ -163,10 +163,12 @@ Resultado cobrar_parte(const std::string& db_path, const std::string& mesa, cons
         pasos.push_back({sql_dividir::LIMPIAR_PARTES, {}});
     }
     pasos.push_back({sql_ventas::NUMERO_TOMADO, {}});
-    return en_transaccion(db_path, pasos, [&](Conexion& c) -> std::optional<std::string> {
+    const Comprobante comprobante = guardar_clave_de_venta(pasos);
+    const auto condicion = [&](Conexion& c) -> std::optional<std::string> {
         if (auto motivo = mesa_distinta(c, mesa, vista)) return motivo;
         if (auto motivo = lineas_sin_parte(vista, mesa)) return motivo;
         if (p.numero) return "La parte " + std::to_string(parte) + " ya está cobrada.";
         return std::nullopt;
-    });
+    };
+    return en_transaccion(db_path, pasos, condicion, comprobante);
 }

@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "store/motor/postgresql.h"
+#include "store/motor/sesiones.h"
 
 bool es_postgresql(const std::string& ruta) { return ruta.starts_with(PREFIJO_POSTGRESQL); }
 
@@ -126,10 +127,12 @@ bool reservar_cache_de_paginas()
 
 }  // namespace
 
-Conexion::Conexion(const std::string& ruta, int espera_ms)
+Conexion::Conexion(const std::string& ruta, int espera_ms) : espera_ms_(espera_ms)
 {
     if (::es_postgresql(ruta)) {
-        servidor_.reset(abrir_servidor(ruta.substr(PREFIJO_POSTGRESQL.size()), espera_ms));
+        std::string conninfo = ruta.substr(PREFIJO_POSTGRESQL.size());
+        pg_conn* sesion = tomar_sesion(conninfo);
+        servidor_ = std::unique_ptr<pg_conn, DevolverServidor>(sesion, DevolverServidor{std::move(conninfo)});
         return;
     }
     [[maybe_unused]] static const bool reservada = reservar_cache_de_paginas();
@@ -159,7 +162,14 @@ Conexion::Conexion(const std::string& ruta, int espera_ms)
 // good, and the sanitizer build reports such a statement as a leak.
 void Conexion::Cerrar::operator()(sqlite3* db) const { sqlite3_close_v2(db); }
 
-void Conexion::CerrarServidor::operator()(pg_conn* conexion) const { cerrar_servidor(conexion); }
+void Conexion::DevolverServidor::operator()(pg_conn* conexion) const { devolver_sesion(conninfo, conexion); }
+
+void Conexion::reabrir()
+{
+    // When no new session opens, the lost one stays and fails again; the
+    // lost one, handed back, is closed there.
+    servidor_.reset(tomar_sesion(servidor_.get_deleter().conninfo));
+}
 
 sqlite3* Conexion::crudo() const
 {
@@ -175,11 +185,29 @@ void Conexion::ejecutar_sin_fallar(const char* sql) noexcept
         sqlite3_exec(db_.get(), sql, nullptr, nullptr, nullptr);
 }
 
+namespace {
+
+// Readings, which the program never writes through: sent twice, they do
+// nothing twice.
+bool solo_lee(std::string_view sql) { return sql.starts_with("SELECT ") || sql.starts_with("WITH "); }
+
+}  // namespace
+
 Filas Conexion::ejecutar(std::string_view sql, const Parametros& params)
 {
-    Sentencia s(*this, sql);
-    s.enlazar(params);
-    return s.todas();
+    const auto una_vez = [&] {
+        Sentencia s(*this, sql);
+        s.enlazar(params);
+        return s.todas();
+    };
+    if (!servidor_ || !sin_transaccion(servidor_.get()) || !solo_lee(sql)) return una_vez();
+    try {
+        return una_vez();
+    } catch (const ErrorBD& e) {
+        if (!e.sin_servidor()) throw;
+    }
+    reabrir();
+    return una_vez();
 }
 
 namespace {
@@ -200,14 +228,15 @@ Transaccion::Transaccion(Conexion& c) : c_(c)
         c_.ejecutar("BEGIN IMMEDIATE");
         return;
     }
-    c_.ejecutar("BEGIN");
     try {
-        // Waits as long as the connection's lock_timeout allows.
-        c_.ejecutar("SELECT pg_advisory_xact_lock(?)", {CERROJO_ESCRITURA});
-    } catch (const ErrorBD&) {
-        c_.ejecutar_sin_fallar("ROLLBACK");
-        throw;
+        empezar_en_servidor(c_.servidor(), c_.espera_ms_, CERROJO_ESCRITURA);
+        return;
+    } catch (const ErrorBD& e) {
+        // Nothing was done yet: a session lost under the BEGIN is replaced.
+        if (!e.sin_servidor()) throw;
     }
+    c_.reabrir();
+    empezar_en_servidor(c_.servidor(), c_.espera_ms_, CERROJO_ESCRITURA);
 }
 
 Transaccion::~Transaccion()
@@ -217,6 +246,9 @@ Transaccion::~Transaccion()
 
 void Transaccion::confirmar()
 {
-    c_.ejecutar("COMMIT");
+    if (c_.es_postgresql())
+        confirmar_en_servidor(c_.servidor());
+    else
+        c_.ejecutar("COMMIT");
     abierta_ = false;
 }

@@ -55,7 +55,12 @@ private:
 
 // One open database connection, closed when the object goes away.
 // Opening a SQLite file creates it when missing; it never creates folders.
-// A server connection waits espera_ms for a row another terminal locked.
+// On a server it is the process's idle session (sesiones.h), handed back
+// when the object goes away; its transactions wait espera_ms for a row
+// another terminal locked. A statement outside a transaction that finds the
+// session lost before it could run is sent once more on a new session
+// when running it twice cannot do anything twice: a reading, or the start
+// of a transaction.
 class Conexion {
 public:
     explicit Conexion(const std::string& ruta, int espera_ms = ESPERA_CONEXION_MS);
@@ -72,15 +77,19 @@ private:
     friend class Transaccion;
     // For a rollback that must not throw: a destructor's.
     void ejecutar_sin_fallar(const char* sql) noexcept;
+    // A new session in place of a lost one.
+    void reabrir();
 
     struct Cerrar {
         void operator()(sqlite3* db) const;
     };
-    struct CerrarServidor {
+    struct DevolverServidor {
+        std::string conninfo;
         void operator()(pg_conn* conexion) const;
     };
     std::unique_ptr<sqlite3, Cerrar> db_;
-    std::unique_ptr<pg_conn, CerrarServidor> servidor_;
+    std::unique_ptr<pg_conn, DevolverServidor> servidor_;
+    int espera_ms_;
 };
 
 // BEGIN IMMEDIATE on construction; rolled back on destruction unless
@@ -88,7 +97,8 @@ private:
 // program instance waits at the start instead of failing half-way. A server
 // has no such database-wide lock: there it is BEGIN (READ COMMITTED) and one
 // advisory lock that every terminal's writers take, so that writers take
-// turns there too.
+// turns there too. On a server a COMMIT left without an answer throws
+// ErrorBD with sin_saber(): it is never sent again blindly.
 class Transaccion {
 public:
     explicit Transaccion(Conexion& c);

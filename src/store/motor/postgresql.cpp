@@ -46,15 +46,20 @@ int codigo_sqlite(std::string_view estado)
     return SQLITE_ERROR;
 }
 
+// The server's own words when it gave any, libpq's otherwise.
+std::string mensaje_de(PGconn* conexion, const PGresult* r)
+{
+    const char* primario = r ? PQresultErrorField(r, PG_DIAG_MESSAGE_PRIMARY) : nullptr;
+    return primario ? std::string(primario) : recortado(PQerrorMessage(conexion));
+}
+
 [[noreturn]] void fallar(PGconn* conexion, const PGresult* r)
 {
     const char* estado = r ? PQresultErrorField(r, PG_DIAG_SQLSTATE) : nullptr;
-    const char* primario = r ? PQresultErrorField(r, PG_DIAG_MESSAGE_PRIMARY) : nullptr;
     std::string sqlstate = estado ? estado : "";
     // A lost connection comes back without a SQLSTATE: libpq itself noticed.
     if (sqlstate.empty() && PQstatus(conexion) == CONNECTION_BAD) sqlstate = "08006";
-    throw ErrorBD(primario ? std::string(primario) : recortado(PQerrorMessage(conexion)), codigo_sqlite(sqlstate),
-                  sqlstate);
+    throw ErrorBD(mensaje_de(conexion, r), codigo_sqlite(sqlstate), sqlstate);
 }
 
 bool correcto(const PGresult* r)
@@ -194,7 +199,7 @@ std::string texto_para_servidor(const Valor& v)
     return {};
 }
 
-pg_conn* abrir_servidor(const std::string& conninfo, int espera_ms)
+pg_conn* abrir_servidor(const std::string& conninfo)
 {
     // The connection string goes in as the dbname, which libpq expands: it
     // overrides the keywords before it (a server out of reach fails within
@@ -210,11 +215,37 @@ pg_conn* abrir_servidor(const std::string& conninfo, int espera_ms)
     // program, and libpq would print them on standard error.
     PQsetNoticeProcessor(
         conexion.get(), [](void*, const char*) {}, nullptr);
-    // SET takes no parameters; the value is a number from the program.
-    const std::string espera = "SET lock_timeout = " + std::to_string(espera_ms);
-    const ResultadoServidor r(PQexec(conexion.get(), espera.c_str()));
-    if (!correcto(r.get())) fallar(conexion.get(), r.get());
     return conexion.release();
+}
+
+bool sin_transaccion(pg_conn* conexion) { return PQtransactionStatus(conexion) == PQTRANS_IDLE; }
+
+void empezar_en_servidor(pg_conn* conexion, int espera_ms, long long cerrojo)
+{
+    // One message, one round trip. SET takes no parameters: both numbers
+    // are the program's own. SET LOCAL ends with the transaction, so the
+    // session keeps no setting a pooler could hand to another terminal.
+    const std::string sql = "BEGIN; SET LOCAL lock_timeout = " + std::to_string(espera_ms)
+                            + "; SELECT pg_advisory_xact_lock(" + std::to_string(cerrojo) + ")";
+    const ResultadoServidor r(PQexec(conexion, sql.c_str()));
+    if (correcto(r.get())) return;
+    // A lock not granted leaves the transaction aborted: it is ended here,
+    // and the session stays usable.
+    if (PQstatus(conexion) == CONNECTION_OK && !sin_transaccion(conexion))
+        ejecutar_en_servidor_sin_fallar(conexion, "ROLLBACK");
+    fallar(conexion, r.get());
+}
+
+void confirmar_en_servidor(pg_conn* conexion)
+{
+    try {
+        SentenciaServidor(conexion, "COMMIT").cada_fila([](const Fila&) {});
+    } catch (const ErrorBD& e) {
+        // The COMMIT went out and no answer came back: the work may be there
+        // or not, and only a look from a new session can tell.
+        if (PQstatus(conexion) != CONNECTION_OK) throw ErrorBD(e.what(), SQLITE_IOERR, ErrorBD::ESTADO_SIN_SABER);
+        throw;
+    }
 }
 
 SentenciaServidor::SentenciaServidor(pg_conn* conexion, std::string_view sql)
@@ -266,7 +297,5 @@ void SentenciaServidor::cada_fila(const std::function<void(const Fila&)>& recibi
         recibir(fila);
     }
 }
-
-void cerrar_servidor(pg_conn* conexion) { PQfinish(conexion); }
 
 void ejecutar_en_servidor_sin_fallar(pg_conn* conexion, const char* sql) noexcept { PQclear(PQexec(conexion, sql)); }

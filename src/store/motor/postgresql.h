@@ -28,9 +28,21 @@ TextoServidor marcadores_numerados(std::string_view sql);
 std::string texto_para_servidor(const Valor& v);
 
 // Opens a server connection (conninfo in keyword/value form), UTF-8 on the
-// wire, waiting espera_ms for a locked row. Throws ErrorBD with libpq's
-// reason when the server cannot be reached.
-pg_conn* abrir_servidor(const std::string& conninfo, int espera_ms);
+// wire. Throws ErrorBD with libpq's reason when the server cannot be
+// reached. It carries no setting of its own: a pooler in transaction mode
+// may run its next transaction on another server connection.
+pg_conn* abrir_servidor(const std::string& conninfo);
+
+// No transaction open on the session.
+bool sin_transaccion(pg_conn* conexion);
+
+// Starts a transaction that waits espera_ms for a locked row and holds the
+// advisory lock `cerrojo` until it ends. On failure nothing stays open.
+void empezar_en_servidor(pg_conn* conexion, int espera_ms, long long cerrojo);
+
+// COMMIT. A session lost before the answer came throws ErrorBD with
+// ESTADO_SIN_SABER: whether the work landed is unknown.
+void confirmar_en_servidor(pg_conn* conexion);
 
 // A statement on a server connection. The values are kept until the rows
 // are asked for, and sent as text, null as null.
@@ -49,6 +61,3 @@ private:
 
 // For a rollback in a destructor: runs `sql` and ignores any failure.
 void ejecutar_en_servidor_sin_fallar(pg_conn* conexion, const char* sql) noexcept;
-
-// Closes a connection abrir_servidor opened.
-void cerrar_servidor(pg_conn* conexion);

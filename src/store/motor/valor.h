@@ -34,6 +34,9 @@ public:
     // A number past what its type holds: a sum of integers past 64 bits.
     bool desborde() const { return estado_ == ESTADO_DESBORDE; }
     static constexpr const char* ESTADO_DESBORDE = "22003";
+    // A COMMIT whose answer never came: the server's own state for it.
+    bool sin_saber() const { return estado_ == ESTADO_SIN_SABER; }
+    static constexpr const char* ESTADO_SIN_SABER = "08007";
 
 private:
     int codigo_;

@@ -27,7 +27,21 @@ inline constexpr const char* TABLAS[] = {
      "numero INTEGER PRIMARY KEY REFERENCES ventas (numero), cuenta_productos INTEGER NOT NULL)"),
     ("CREATE TABLE IF NOT EXISTS cierres_z ("
      "fecha TEXT PRIMARY KEY, numero INTEGER NOT NULL UNIQUE, primer_ticket INTEGER, ultimo_ticket INTEGER)"),
+    // A key the terminal makes for each attempt at a sale, written with it,
+    // so that a server lost during its COMMIT can be asked afterwards
+    // whether the sale landed. Only the last sales' keys are kept.
+    "CREATE TABLE IF NOT EXISTS ventas_claves (clave TEXT PRIMARY KEY, numero INTEGER NOT NULL)",
 };
+
+// Parameter: the attempt's key.
+inline constexpr const char* GUARDAR_CLAVE =
+    "INSERT INTO ventas_claves (clave, numero) "
+    "VALUES (?, (SELECT valor FROM contadores WHERE nombre = 'tickets'))";
+// A thousand sales are more than a terminal could be still asking about.
+inline constexpr const char* OLVIDAR_CLAVES =
+    "DELETE FROM ventas_claves WHERE numero < (SELECT valor FROM contadores WHERE nombre = 'tickets') - 1000";
+// The ticket number of the sale written with this key; no row when none was.
+inline constexpr const char* NUMERO_DE_CLAVE = "SELECT numero FROM ventas_claves WHERE clave = ?";
 
 // The sale's writing, after its payment row.
 inline constexpr const char* SIGUIENTE_TICKET =

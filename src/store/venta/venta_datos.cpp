@@ -1,5 +1,7 @@
 #include "store/venta/venta_datos.h"
 
+#include <random>
+
 #include "store/impresion/sql_comandas.h"
 #include "store/mesas/cuotas_datos.h"
 #include "store/mesas/sql_mesas.h"
@@ -44,11 +46,29 @@ std::vector<Paso> pasos_de_venta(const Venta& venta)
     return pasos;
 }
 
+Comprobante guardar_clave_de_venta(std::vector<Paso>& pasos)
+{
+    // 128 random bits: two terminals never make the same key.
+    std::random_device azar;
+    std::string clave;
+    constexpr char HEX[] = "0123456789abcdef";
+    for (int i = 0; i < 4; ++i) {
+        const unsigned int bits = azar();
+        for (int j = 0; j < 8; ++j) clave += HEX[(bits >> (4 * j)) & 0xF];
+    }
+    pasos.insert(pasos.end() - 1, {{sql_ventas::OLVIDAR_CLAVES, {}}, {sql_ventas::GUARDAR_CLAVE, {clave}}});
+    return {{sql_ventas::NUMERO_DE_CLAVE, {clave}},
+            "La venta no quedó registrada: el pedido sigue en pantalla para cobrarlo de nuevo.",
+            "No se pudo comprobar si la venta quedó registrada: antes de cobrarla de nuevo, búsquela en las ventas "
+            "del día."};
+}
+
 Resultado registrar_venta(const std::string& db_path, const Venta& venta, int espera_ms)
 {
     Condicion condicion;
     if (venta.mesa) condicion = [&venta](Conexion& c) { return mesa_cambiada(c, venta); };
     std::vector<Paso> pasos = pasos_de_venta(venta);
     pasos.push_back({sql_ventas::NUMERO_TOMADO, {}});
-    return ejecutar_en_transaccion(db_path, pasos, "Error: ", espera_ms, condicion);
+    const Comprobante comprobante = guardar_clave_de_venta(pasos);
+    return ejecutar_en_transaccion(db_path, pasos, "Error: ", espera_ms, condicion, comprobante);
 }
