@@ -5,7 +5,9 @@
 // the file on every call. With CAFETERIA_PG the same catalogue is generated
 // on that server too and the window, the routine and the bare statement are
 // measured there ("_servidor" rows); a server has no index lookup of its
-// own to time apart, its trigram index serves the bare statement.
+// own to time apart, its trigram index serves the bare statement. With
+// CAFETERIA_PG_POOLER too, the window and its floor are measured once more
+// on that database through PgBouncer ("_pgbouncer" rows).
 
 #include <iterator>
 #include <memory>
@@ -87,17 +89,23 @@ void BM_busqueda_pedido(benchmark::State& state, const Rutas& rutas)
 
 constexpr int ULTIMO = static_cast<int>(std::size(TERMINOS)) - 1;
 
-// The index lookup is the file's alone.
+// The index lookup is the file's alone; through a pooler only the window
+// and its floor.
 void registrar(const CatalogoGenerado& catalogo)
 {
-    const Rutas& rutas = catalogo.rutas();
-    const auto una = [&](const char* operacion, const char* piso, Medida medida, int ultimo) {
+    const auto una = [](const char* operacion, const char* piso, Medida medida, int ultimo, const Rutas& rutas) {
         registrar_medida(operacion, piso, medida, rutas)->DenseRange(0, ultimo)->Unit(benchmark::kMillisecond);
     };
-    una("BM_busqueda_pedido", "_Piso", BM_busqueda_pedido_Piso, ULTIMO);
-    if (!es_postgresql(rutas.DB_PATH)) una("BM_busqueda_pedido_indice", "", BM_busqueda_pedido_indice, CON_INDICE);
-    una("BM_busqueda_pedido_rutina", "", BM_busqueda_pedido_rutina, ULTIMO);
-    una("BM_busqueda_pedido", "", BM_busqueda_pedido, ULTIMO);
+    const Rutas& rutas = catalogo.rutas();
+    una("BM_busqueda_pedido", "_Piso", BM_busqueda_pedido_Piso, ULTIMO, rutas);
+    if (!es_postgresql(rutas.DB_PATH))
+        una("BM_busqueda_pedido_indice", "", BM_busqueda_pedido_indice, CON_INDICE, rutas);
+    una("BM_busqueda_pedido_rutina", "", BM_busqueda_pedido_rutina, ULTIMO, rutas);
+    una("BM_busqueda_pedido", "", BM_busqueda_pedido, ULTIMO, rutas);
+    if (const Rutas* pooler = catalogo.por_pooler()) {
+        una("BM_busqueda_pedido", "_Piso", BM_busqueda_pedido_Piso, ULTIMO, *pooler);
+        una("BM_busqueda_pedido", "", BM_busqueda_pedido, ULTIMO, *pooler);
+    }
 }
 
 }  // namespace

@@ -6,7 +6,8 @@
 // what the counters' updates cost without it. With CAFETERIA_PG the same
 // catalogue is generated on that server too, and the sale and the sale with
 // its ticket are measured there ("_servidor" rows, their floors on a server
-// connection kept open). One more pair times the same sale while another
+// connection kept open), and the sale once more through the PgBouncer that
+// CAFETERIA_PG_POOLER names ("_pgbouncer" rows). One more pair times the same sale while another
 // terminal keeps sending a comanda to a kitchen printer that took the
 // connection and never answers: its floor is the plain sale in the same run,
 // both by the clock, since waiting costs no processor time.
@@ -189,6 +190,10 @@ void registrar(const CatalogoGenerado& catalogo)
     registrar_medida("BM_venta_impresora_colgada", "_Piso", BM_venta, rutas)->UseRealTime();
     registrar_medida("BM_venta_impresora_colgada", "", BM_venta_impresora_colgada, rutas)->UseRealTime();
     if (!es_postgresql(rutas.DB_PATH)) registrar_medida("BM_venta_sin_indice", "", BM_venta_sin_indice, rutas);
+    if (const Rutas* pooler = catalogo.por_pooler()) {
+        registrar_medida("BM_venta", "_Piso", BM_venta_Piso, *pooler);
+        registrar_medida("BM_venta", "", BM_venta, *pooler);
+    }
 }
 
 }  // namespace

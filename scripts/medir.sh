@@ -10,6 +10,9 @@
 # through a Unix socket: the same data generated into a database there, the
 # "_servidor" rows. Unlike the tests' server this one syncs its commits, as
 # a SQLite file does, so that a sale costs what it would cost in a café.
+# The tests' script also starts a PgBouncer in front of it, in transaction
+# pooling mode: the order-screen search and the sale are measured through it
+# too, the "_pgbouncer" rows.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/preparar.sh
@@ -31,6 +34,7 @@ como_postgres=()
 "${como_postgres[@]}" "$bin/pg_ctl" -D "$servidor/datos" -l "$servidor/servidor.log" -w -m fast restart \
   -o "-c listen_addresses='' -k $servidor" >/dev/null
 export CAFETERIA_PG="postgresql:host=$servidor dbname=postgres user=postgres"
+export CAFETERIA_PG_POOLER="postgresql:host=$servidor port=6432 dbname=postgres user=postgres"
 for programa in build-medidas/bench/bench_*; do
   [ -f "$programa" ] && [ -x "$programa" ] || continue
   nombre=$(basename "$programa")

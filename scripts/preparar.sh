@@ -7,6 +7,7 @@ paquetes=(
   qt6-base-dev qt6-translations-l10n qt6-qpa-plugins
   libsqlite3-dev libhpdf-dev libsodium-dev
   postgresql libpq-dev  # the server engine, and the throwaway server the tests start
+  pgbouncer  # the pooler the tests and the benchmarks put in front of that server
   cups libcups2-dev  # print queues, and the daemon the queue test starts
   libpoppler-cpp-dev libgtest-dev libgmock-dev libbenchmark-dev
   fonts-noto-color-emoji fonts-liberation2

@@ -74,6 +74,11 @@ CatalogoGenerado::CatalogoGenerado(int productos, const std::optional<std::strin
     // size, would come from autovacuum some time after the load; the
     // measurements start right away.
     if (conexion->es_postgresql()) conexion->ejecutar("ANALYZE");
+    const auto pooler = pooler_pg_de_entorno();
+    if (base_ && pooler) {
+        por_pooler_ = rutas_;
+        por_pooler_->DB_PATH = base_->db_path_por(*pooler);
+    }
 }
 
 std::vector<std::unique_ptr<CatalogoGenerado>> catalogos_generados(int productos)

@@ -22,11 +22,16 @@ public:
     explicit CatalogoGenerado(int productos, const std::optional<std::string>& servidor = std::nullopt);
 
     const Rutas& rutas() const { return rutas_; }
+    // The same folder with the server's database reached through the
+    // PgBouncer that CAFETERIA_PG_POOLER names; null on a file or without
+    // one.
+    const Rutas* por_pooler() const { return por_pooler_ ? &*por_pooler_ : nullptr; }
 
 private:
     QTemporaryDir dir_;
     std::unique_ptr<BaseEnServidor> base_;
     Rutas rutas_;
+    std::optional<Rutas> por_pooler_;
 };
 
 // The catalogue in a file, and the same on the server when CAFETERIA_PG

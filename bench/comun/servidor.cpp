@@ -4,9 +4,20 @@
 
 #include "store/motor/conexion.h"
 
+namespace {
+
+const char* sufijo_motor(const std::string& db_path)
+{
+    if (!es_postgresql(db_path)) return "";
+    const auto pooler = pooler_pg_de_entorno();
+    return pooler && db_path.rfind(*pooler, 0) == 0 ? "_pgbouncer" : "_servidor";
+}
+
+}  // namespace
+
 std::string nombre_medida(const std::string& operacion, const char* piso, const Rutas& rutas)
 {
-    return operacion + (es_postgresql(rutas.DB_PATH) ? "_servidor" : "") + piso;
+    return operacion + sufijo_motor(rutas.DB_PATH) + piso;
 }
 
 void al_reloj_en_servidor(benchmark::internal::Benchmark* b, const Rutas& rutas)

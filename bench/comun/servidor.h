@@ -1,8 +1,9 @@
 #pragma once
 // The same benchmarks on a PostgreSQL server, next to the SQLite file:
 // CAFETERIA_PG names the server (a db_path, "postgresql:" and a libpq
-// connection text), as for the tests. Without it the server rows are not
-// registered, so the CI run on small data needs no server.
+// connection text), as for the tests, and CAFETERIA_PG_POOLER the same
+// server through PgBouncer, for a few rows. Without them the server rows are
+// not registered, so the CI run on small data needs no server.
 
 #include <string>
 
@@ -12,8 +13,9 @@
 #include "soporte/base_en_servidor.h"
 
 // A row's name on the engine that `rutas` names: "BM_venta" + piso on the
-// file, "BM_venta_servidor" + piso on a server, so that each engine's row
-// sits next to its own floor ("_Piso", which must come last).
+// file, "BM_venta_servidor" + piso on a server, "BM_venta_pgbouncer" + piso
+// through the pooler, so that each engine's row sits next to its own floor
+// ("_Piso", which must come last).
 std::string nombre_medida(const std::string& operacion, const char* piso, const Rutas& rutas);
 
 // A server's rows are timed by the clock: most of their time is spent in

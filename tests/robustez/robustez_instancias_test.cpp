@@ -259,7 +259,7 @@ protected:
     }
 };
 
-INSTANTIATE_TEST_SUITE_P(Motores, DosProcesos, ::testing::ValuesIn(MOTORES), nombre_motor);
+INSTANTIATE_TEST_SUITE_P(Motores, DosProcesos, ::testing::ValuesIn(MOTORES_Y_POOLER), nombre_motor);
 
 // Two processes sell and park orders on the same tables at once. Every
 // sale a waiter was told about is there once, every parked line is either

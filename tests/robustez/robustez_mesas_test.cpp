@@ -188,7 +188,7 @@ constexpr int RONDAS = 30;
 
 class DosTerminales : public EnCadaMotor<MesasInterrumpidas> {};
 
-INSTANTIATE_TEST_SUITE_P(Motores, DosTerminales, ::testing::ValuesIn(MOTORES), nombre_motor);
+INSTANTIATE_TEST_SUITE_P(Motores, DosTerminales, ::testing::ValuesIn(MOTORES_Y_POOLER), nombre_motor);
 
 // Two terminals have table A{r} on screen; one moves it to B{r} while the
 // other charges it, round after round, in two processes at once. Each round

@@ -7,12 +7,20 @@
 
 #include "store/motor/conexion.h"
 
-std::optional<std::string> servidor_pg_de_entorno()
+namespace {
+
+std::optional<std::string> de_entorno(const char* variable)
 {
-    const char* servidor = std::getenv("CAFETERIA_PG");
-    if (!servidor || !*servidor) return std::nullopt;
-    return std::string(servidor);
+    const char* valor = std::getenv(variable);
+    if (!valor || !*valor) return std::nullopt;
+    return std::string(valor);
 }
+
+}  // namespace
+
+std::optional<std::string> servidor_pg_de_entorno() { return de_entorno("CAFETERIA_PG"); }
+
+std::optional<std::string> pooler_pg_de_entorno() { return de_entorno("CAFETERIA_PG_POOLER"); }
 
 BaseEnServidor::BaseEnServidor(const std::string& servidor, const std::string& prefijo, AlNoBorrarla al_no_borrarla)
     : servidor_(servidor), al_no_borrarla_(std::move(al_no_borrarla))
@@ -24,12 +32,16 @@ BaseEnServidor::BaseEnServidor(const std::string& servidor, const std::string& p
     // program's own prefix and digits.
     Conexion(servidor_).ejecutar("CREATE DATABASE " + nombre_
                                  + " TEMPLATE template0 ENCODING 'UTF8' LC_COLLATE 'C' LC_CTYPE 'C'");
-    // A later keyword wins over the same keyword earlier in the string.
-    db_path_ = servidor_ + " dbname=" + nombre_;
+    db_path_ = db_path_por(servidor_);
 }
+
+// A later keyword wins over the same keyword earlier in the string.
+std::string BaseEnServidor::db_path_por(const std::string& acceso) const { return acceso + " dbname=" + nombre_; }
 
 BaseEnServidor::~BaseEnServidor()
 {
+    // Straight to the server, never through a pooler: FORCE ends the
+    // sessions a pooler keeps open on the database.
     try {
         Conexion(servidor_).ejecutar("DROP DATABASE IF EXISTS " + nombre_ + " WITH (FORCE)");
     } catch (const ErrorBD& e) {

@@ -9,6 +9,9 @@
 // The server's db_path ("postgresql:" and a libpq connection text);
 // nothing when CAFETERIA_PG is unset or empty.
 std::optional<std::string> servidor_pg_de_entorno();
+// The same server reached through PgBouncer in transaction pooling mode,
+// from CAFETERIA_PG_POOLER; nothing when it is unset or empty.
+std::optional<std::string> pooler_pg_de_entorno();
 
 // A new, empty database on the server (C locale, UTF-8), named after
 // `prefijo` and this process, dropped with every connection to it when the
@@ -24,6 +27,9 @@ public:
     BaseEnServidor& operator=(const BaseEnServidor&) = delete;
 
     const std::string& db_path() const { return db_path_; }
+    // The database's db_path through another way to the same server (a
+    // pooler in front of it).
+    std::string db_path_por(const std::string& acceso) const;
 
 private:
     std::string servidor_;

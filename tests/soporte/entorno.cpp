@@ -74,18 +74,22 @@ CarpetaTemporal::CarpetaTemporal()
 
 BaseTemporal::BaseTemporal(Motor m) : motor(m)
 {
-    if (motor == Motor::Postgresql) {
+    if (en_servidor_pg(motor)) {
+        // Through the pooler the program and the test's own statements
+        // reach the database; it is made and dropped on the server itself.
         const std::optional<std::string> servidor = servidor_pg_de_entorno();
-        if (!servidor) return;
+        const std::optional<std::string> acceso = motor == Motor::Pgbouncer ? pooler_pg_de_entorno() : servidor;
+        if (!servidor || !acceso) return;
         servidor_.emplace(*servidor);
-        rutas.DB_PATH = entorno.rutas.DB_PATH = servidor_->db_path();
+        rutas.DB_PATH = entorno.rutas.DB_PATH = servidor_->db_path_por(*acceso);
     }
     conectar(rutas);
 }
 
 void BaseTemporal::SetUp()
 {
-    if (motor == Motor::Postgresql && !servidor_) GTEST_SKIP() << SIN_SERVIDOR;
+    if (en_servidor_pg(motor) && !servidor_)
+        GTEST_SKIP() << (motor == Motor::Pgbouncer && servidor_pg_de_entorno() ? SIN_POOLER : SIN_SERVIDOR);
 }
 
 Filas BaseTemporal::sql(const std::string& sentencia, const Parametros& params)

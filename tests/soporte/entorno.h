@@ -88,8 +88,8 @@ protected:
 };
 
 // The same folder with the real schema set up, in the folder's SQLite file
-// or in a database of its own on the test server. Without a server the
-// PostgreSQL instance is skipped; a fixture that has its own SetUp calls
+// or in a database of its own on the test server, reached directly or
+// through its pooler. Without a server (or pooler) the instance is skipped; a fixture that has its own SetUp calls
 // this one first and returns when IsSkipped().
 class BaseTemporal : public CarpetaTemporal {
 protected:

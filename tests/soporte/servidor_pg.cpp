@@ -1,11 +1,22 @@
 #include "soporte/servidor_pg.h"
 
-std::string nombre_motor(const ::testing::TestParamInfo<Motor>& info)
+namespace {
+
+const char* nombre(Motor motor)
 {
-    return info.param == Motor::Sqlite ? "Sqlite" : "Postgresql";
+    switch (motor) {
+    case Motor::Sqlite: return "Sqlite";
+    case Motor::Postgresql: return "Postgresql";
+    case Motor::Pgbouncer: return "Pgbouncer";
+    }
+    return "";
 }
 
-void PrintTo(Motor motor, std::ostream* os) { *os << (motor == Motor::Sqlite ? "Sqlite" : "Postgresql"); }
+}  // namespace
+
+std::string nombre_motor(const ::testing::TestParamInfo<Motor>& info) { return nombre(info.param); }
+
+void PrintTo(Motor motor, std::ostream* os) { *os << nombre(motor); }
 
 BaseDePrueba::BaseDePrueba(const std::string& servidor)
     : BaseEnServidor(servidor, "prueba", [](const std::string& motivo) { ADD_FAILURE() << motivo; })

@@ -7,7 +7,7 @@
 namespace {
 
 class DatosDelDia : public EnCadaMotor<BaseCierre> {};
-INSTANTIATE_TEST_SUITE_P(Motores, DatosDelDia, ::testing::ValuesIn(MOTORES), nombre_motor);
+INSTANTIATE_TEST_SUITE_P(Motores, DatosDelDia, ::testing::ValuesIn(MOTORES_Y_POOLER), nombre_motor);
 
 TEST_P(DatosDelDia, SumaPorMetodoEnOrdenDelTexto)
 {
@@ -81,7 +81,7 @@ TEST(FinDePrefijo, SubeElUltimoByteQueSePuedeSubir)
 }
 
 class RegistroCierre : public EnCadaMotor<BaseCierre> {};
-INSTANTIATE_TEST_SUITE_P(Motores, RegistroCierre, ::testing::ValuesIn(MOTORES), nombre_motor);
+INSTANTIATE_TEST_SUITE_P(Motores, RegistroCierre, ::testing::ValuesIn(MOTORES_Y_POOLER), nombre_motor);
 
 TEST_P(RegistroCierre, UnaFilaPorDiaConElUltimoTotalYHora)
 {

@@ -32,7 +32,7 @@ protected:
     std::unique_ptr<Transaccion> escribiendo(Conexion& otra)
     {
         auto t = std::make_unique<Transaccion>(otra);
-        if (GetParam() == Motor::Postgresql) otra.ejecutar("UPDATE mesas SET estado = estado WHERE numero = '5'");
+        if (en_servidor_pg(GetParam())) otra.ejecutar("UPDATE mesas SET estado = estado WHERE numero = '5'");
         return t;
     }
 
@@ -49,7 +49,7 @@ protected:
     ServidorPerdido() : BaseTemporal(Motor::Postgresql) {}
 };
 
-INSTANTIATE_TEST_SUITE_P(Motores, VentaBloqueada, ::testing::ValuesIn(MOTORES), nombre_motor);
+INSTANTIATE_TEST_SUITE_P(Motores, VentaBloqueada, ::testing::ValuesIn(MOTORES_Y_POOLER), nombre_motor);
 
 TEST_P(VentaBloqueada, OtraInstanciaQueNoSueltaElBloqueoHaceFallarTodo)
 {

@@ -132,7 +132,7 @@ protected:
     QTcpServer barra;
 };
 
-INSTANTIATE_TEST_SUITE_P(Motores, Comandas, ::testing::ValuesIn(MOTORES), nombre_motor);
+INSTANTIATE_TEST_SUITE_P(Motores, Comandas, ::testing::ValuesIn(MOTORES_Y_POOLER), nombre_motor);
 
 TEST_P(Comandas, OcuparMesaEnviaCadaLineaNuevaUnaVezASuDestino)
 {
