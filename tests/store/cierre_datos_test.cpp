@@ -122,10 +122,65 @@ TEST_P(DiaPendiente, ElMasAntiguoPrimeroYLosCerradosNoVuelven)
     EXPECT_EQ(verificar_cierre_pendiente(rutas, reloj), std::nullopt);
 }
 
-// The search walks the closed days and reads payments only in the gaps
-// between them. Against the plain reading of the rule, over awkward texts
-// and records that are no payment's day, it must give the same day for every
-// choice of closed days.
+// Histories a café leaves behind, each with the day the search must offer
+// on 2026-03-20.
+TEST_P(DiaPendiente, HistoriasConSuDiaPendiente)
+{
+    struct Caso {
+        const char* nombre;
+        std::vector<std::string> pagos;
+        std::vector<std::string> cerrados;
+        std::optional<std::string> esperado;
+    };
+    std::vector<std::string> diez_dias, nueve_cerrados;
+    for (int d = 5; d <= 14; ++d) {
+        const std::string dia = "2026-03-" + std::string(d < 10 ? "0" : "") + std::to_string(d);
+        diez_dias.insert(diez_dias.end(), {dia + " 09:00:00", dia + " 21:00:00"});
+        if (d != 10) nueve_cerrados.push_back(dia);
+    }
+    std::vector<std::string> diez_cerrados = nueve_cerrados;
+    diez_cerrados.push_back("2026-03-10");
+    const std::vector<Caso> casos = {
+        {"sin pagos", {}, {"2026-03-01"}, std::nullopt},
+        {"solo hoy", {"2026-03-20 08:00:00", "2026-03-20 09:00:00"}, {}, std::nullopt},
+        {"todo cerrado", diez_dias, diez_cerrados, std::nullopt},
+        {"diez días, uno abierto en medio", diez_dias, nueve_cerrados, "2026-03-10"},
+        {"el primero abierto", diez_dias, {"2026-03-06", "2026-03-07"}, "2026-03-05"},
+        {"el último abierto", {"2026-03-18 10:00:00", "2026-03-19 23:59:59"}, {"2026-03-18"}, "2026-03-19"},
+        {"un mes sin cierres entre dos días cerrados",
+         {"2026-02-14 10:00:00", "2026-03-01 10:00:00", "2026-03-15 10:00:00"},
+         {"2026-02-14", "2026-03-15"},
+         "2026-03-01"},
+        {"días sin pagos entre los cerrados",
+         {"2026-03-01 10:00:00", "2026-03-09 10:00:00", "2026-03-12 10:00:00"},
+         {"2026-03-01", "2026-03-02", "2026-03-12"},
+         "2026-03-09"},
+        {"un cierre con hora no cierra su día",
+         {"2026-03-10 09:00:00", "2026-03-11 09:00:00"},
+         {"2026-03-10 09:00:00", "2026-03-11"},
+         "2026-03-10"},
+        {"un cierre con hora dentro de un día cerrado",
+         {"2026-03-10 09:00:00", "2026-03-10 20:00:00", "2026-03-11 09:00:00"},
+         {"2026-03-10", "2026-03-10 12:00:00"},
+         "2026-03-11"},
+        {"un cierre corto cierra solo ese texto",
+         {"2026-03-1", "2026-03-10 09:00:00"},
+         {"2026-03-1", "2026-03-11"},
+         "2026-03-10"},
+    };
+    reloj.fijar("2026-03-20 08:00:00");
+    for (const Caso& caso : casos) {
+        sql("DELETE FROM pagos");
+        sql("DELETE FROM cierres_caja");
+        for (const std::string& f : caso.pagos) pagar("Efectivo", 1.0, f);
+        for (const std::string& dia : caso.cerrados) marcar_cerrado(dia);
+        EXPECT_EQ(verificar_cierre_pendiente(rutas, reloj), caso.esperado) << caso.nombre;
+    }
+}
+
+// Against the plain reading of the rule, over awkward texts and records that
+// are no payment's day, the search must give the same day for every choice
+// of closed days.
 TEST_P(DiaPendiente, ElRecorridoDaLoMismoQueLeerTodosLosPagos)
 {
     const std::vector<std::string> fechas = {
@@ -174,13 +229,31 @@ class PlanSqlite : public BaseCierre {};
 
 TEST_F(PlanSqlite, LasBusquedasDePagosUsanElIndice)
 {
-    for (const char* sentencia : {SQL_TOTAL_DIA, SQL_DESGLOSE_DIA, SQL_PRIMER_PAGO_DESDE, SQL_PRIMER_PAGO_TRAS}) {
+    for (const char* sentencia : {SQL_TOTAL_DIA, SQL_DESGLOSE_DIA}) {
         std::string plan;
         for (const Fila& f : sql(std::string("EXPLAIN QUERY PLAN ") + sentencia, {std::string("a"), std::string("b")}))
             plan += texto(f.back()) + "\n";
         EXPECT_NE(plan.find("idx_pagos_fecha (fecha>? AND fecha<?)"), std::string::npos) << plan;
         EXPECT_EQ(plan.find("SCAN"), std::string::npos) << plan;
     }
+}
+
+TEST_F(PlanSqlite, ElDiaPendienteLeePagosSoloPorElIndice)
+{
+    int lecturas = 0;
+    std::string plan;
+    for (const Fila& f : sql(std::string("EXPLAIN QUERY PLAN ") + SQL_DIA_PENDIENTE, {std::string("2026-03-20")})) {
+        const std::string paso = texto(f.back());
+        plan += paso + "\n";
+        // The payments are named "p" in the statement.
+        const bool pagos = paso == "SCAN p" || paso.starts_with("SCAN p ") || paso.starts_with("SEARCH p ")
+                           || paso.find("pagos") != std::string::npos;
+        if (pagos) {
+            ++lecturas;
+            EXPECT_TRUE(paso.starts_with("SEARCH p USING COVERING INDEX idx_pagos_fecha (")) << paso;
+        }
+    }
+    EXPECT_EQ(lecturas, 2) << plan;
 }
 
 }  // namespace
