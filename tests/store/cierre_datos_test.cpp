@@ -220,6 +220,10 @@ TEST_P(DiaPendiente, ElRecorridoDaLoMismoQueLeerTodosLosPagos)
             {std::string("2026-03-14")});
         const auto esperado = es_nulo(plano[0][0]) ? std::nullopt : std::optional(texto(plano[0][0]));
         ASSERT_EQ(verificar_cierre_pendiente(rutas, reloj), esperado) << "cerrados " << cerrados;
+        // The server's one statement, on either engine.
+        const Filas una = c.ejecutar(SQL_DIA_PENDIENTE, {std::string("2026-03-14")});
+        ASSERT_EQ(es_nulo(una[0][0]) ? std::nullopt : std::optional(texto(una[0][0])), esperado)
+            << "cerrados " << cerrados;
     }
 }
 
@@ -229,7 +233,7 @@ class PlanSqlite : public BaseCierre {};
 
 TEST_F(PlanSqlite, LasBusquedasDePagosUsanElIndice)
 {
-    for (const char* sentencia : {SQL_TOTAL_DIA, SQL_DESGLOSE_DIA}) {
+    for (const char* sentencia : {SQL_TOTAL_DIA, SQL_DESGLOSE_DIA, SQL_PRIMER_PAGO_DESDE, SQL_PRIMER_PAGO_TRAS}) {
         std::string plan;
         for (const Fila& f : sql(std::string("EXPLAIN QUERY PLAN ") + sentencia, {std::string("a"), std::string("b")}))
             plan += texto(f.back()) + "\n";

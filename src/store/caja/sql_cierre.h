@@ -14,41 +14,56 @@ inline constexpr const char* SQL_TOTAL_DIA =
 inline constexpr const char* SQL_DESGLOSE_DIA =
     "SELECT tipo, monto FROM pagos WHERE fecha >= ?1 AND fecha < ?2 ORDER BY tipo";
 
+// The day (first ten characters) of the first payment at or after ?1 (or
+// strictly after it) and before ?2: one seek in the index.
+inline constexpr const char* SQL_PRIMER_PAGO_DESDE =
+    "SELECT substr(fecha, 1, 10) FROM pagos WHERE fecha >= ?1 AND fecha < ?2 ORDER BY fecha LIMIT 1";
+inline constexpr const char* SQL_PRIMER_PAGO_TRAS =
+    "SELECT substr(fecha, 1, 10) FROM pagos WHERE fecha > ?1 AND fecha < ?2 ORDER BY fecha LIMIT 1";
+
+// The closed days before ?1, in order, with their length in characters.
+inline constexpr const char* SQL_CIERRES_ANTES_DE =
+    "SELECT fecha, length(fecha) FROM cierres_caja WHERE fecha < ?1 ORDER BY fecha";
+
 // The earliest day before ?1 that has payments and no closing record, in
 // one statement: on a server the search costs one round trip however long
-// the history is.
+// the history is. It gives what the walk over the records gives.
 //
-// The records before today, and today itself, cut the payments' texts into
-// stretches. Taken in order, the first cut whose last payment below it has
-// an open day is the first cut with any open payment below it: when the
-// last payment below a cut has a closed day d, d is a record below the cut,
-// so at or below the record before the cut, and every payment from there up
-// to that last one begins with d as well. The earliest open payment thus
-// lies in the stretch just below that cut, after at most the payments of
-// one closed day.
-//
-// Each cut costs a seek in the index on pagos(fecha) and one in the
-// records' key. A cut that raises the last digit of the ten-character
-// record before it by one (2026-03-14, 2026-03-15) has below it, past that
-// record, only payments of that closed day, and is not looked into: in a
-// history closed day after day most cuts are such.
+// Each record d before today opens a stretch that ends at the next record
+// (at today after the last one). Past d's own payments, no payment of the
+// stretch has a closed day: its day lies after d and before the next
+// record. Those payments begin at the frontier after d, which for a day
+// written with ten characters ending in a digit is d with that digit
+// raised ("desde": 2026-03-14 gives 2026-03-15, 2026-03-19 gives
+// 2026-03-1:); such a stretch holds an open payment exactly when its part
+// from the frontier holds any, one seek in the index on pagos(fecha), and
+// none at all when the next record is the frontier itself, as it is
+// between two days closed one after the other. For any other record the
+// stretch is read from its top: the last payment below the next record
+// has an open day if the stretch has one, and it has one in the first such
+// stretch, since the stretches before it have none. Payments below the
+// first record all have open days.
 inline constexpr const char* SQL_DIA_PENDIENTE =
-    "WITH cortes AS ("
-    " SELECT fecha, LAG(fecha) OVER (ORDER BY fecha) AS antes"
-    " FROM (SELECT fecha FROM cierres_caja WHERE fecha < ?1 UNION ALL SELECT ?1) AS t), "
+    "WITH tramos AS ("
+    " SELECT fecha AS antes, LEAD(fecha, 1, ?1) OVER (ORDER BY fecha) AS hasta,"
+    " CASE WHEN length(fecha) = 10 THEN substr(fecha, 1, 9) || CASE substr(fecha, 10, 1)"
+    " WHEN '0' THEN '1' WHEN '1' THEN '2' WHEN '2' THEN '3' WHEN '3' THEN '4' WHEN '4' THEN '5'"
+    " WHEN '5' THEN '6' WHEN '6' THEN '7' WHEN '7' THEN '8' WHEN '8' THEN '9' WHEN '9' THEN ':' END END AS desde"
+    " FROM cierres_caja WHERE fecha < ?1), "
     "primero AS ("
-    " SELECT antes, fecha FROM cortes AS c"
-    " WHERE (antes IS NULL OR length(antes) <> 10 OR length(fecha) <> 10"
-    " OR substr(antes, 1, 9) <> substr(fecha, 1, 9)"
-    " OR substr(antes, 10, 1) || substr(fecha, 10, 1) NOT IN ('01', '12', '23', '34', '45', '56', '67', '78', '89'))"
-    " AND EXISTS (SELECT 1 FROM (SELECT substr(p.fecha, 1, 10) AS dia FROM pagos AS p"
-    " WHERE p.fecha < c.fecha ORDER BY p.fecha DESC LIMIT 1) AS ultimo"
-    " WHERE NOT EXISTS (SELECT 1 FROM cierres_caja AS k WHERE k.fecha = ultimo.dia))"
-    " ORDER BY fecha LIMIT 1) "
-    "SELECT (SELECT substr(p.fecha, 1, 10) FROM pagos AS p"
-    " WHERE p.fecha >= COALESCE(primero.antes, '') AND p.fecha < primero.fecha"
+    " SELECT antes, hasta, desde FROM tramos AS t"
+    " WHERE (desde < hasta AND EXISTS (SELECT 1 FROM pagos AS p WHERE p.fecha >= t.desde AND p.fecha < t.hasta))"
+    " OR (desde IS NULL AND EXISTS (SELECT 1 FROM (SELECT substr(p.fecha, 1, 10) AS dia FROM pagos AS p"
+    " WHERE p.fecha < t.hasta ORDER BY p.fecha DESC LIMIT 1) AS ultimo"
+    " WHERE NOT EXISTS (SELECT 1 FROM cierres_caja AS k WHERE k.fecha = ultimo.dia)))"
+    " ORDER BY antes LIMIT 1) "
+    "SELECT COALESCE("
+    " (SELECT substr(MIN(p.fecha), 1, 10) FROM pagos AS p"
+    " WHERE p.fecha < COALESCE((SELECT MIN(fecha) FROM cierres_caja WHERE fecha < ?1), ?1)),"
+    " (SELECT (SELECT substr(p.fecha, 1, 10) FROM pagos AS p"
+    " WHERE p.fecha >= COALESCE(primero.desde, primero.antes) AND p.fecha < primero.hasta"
     " AND NOT EXISTS (SELECT 1 FROM cierres_caja AS k WHERE k.fecha = substr(p.fecha, 1, 10))"
-    " ORDER BY p.fecha LIMIT 1) FROM primero";
+    " ORDER BY p.fecha LIMIT 1) FROM primero))";
 
 // One row per day: a later closing of the same day overwrites total and time.
 inline constexpr const char* SQL_REGISTRAR_CIERRE =
