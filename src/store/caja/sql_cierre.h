@@ -29,20 +29,20 @@ inline constexpr const char* SQL_CIERRES_ANTES_DE =
 // one statement: on a server the search costs one round trip however long
 // the history is. It gives what the walk over the records gives.
 //
-// Each record d before today opens a stretch that ends at the next record
-// (at today after the last one). Past d's own payments, no payment of the
-// stretch has a closed day: its day lies after d and before the next
-// record. Those payments begin at the frontier after d, which for a day
-// written with ten characters ending in a digit is d with that digit
-// raised ("desde": 2026-03-14 gives 2026-03-15, 2026-03-19 gives
-// 2026-03-1:); such a stretch holds an open payment exactly when its part
-// from the frontier holds any, one seek in the index on pagos(fecha), and
-// none at all when the next record is the frontier itself, as it is
-// between two days closed one after the other. For any other record the
-// stretch is read from its top: the last payment below the next record
-// has an open day if the stretch has one, and it has one in the first such
-// stretch, since the stretches before it have none. Payments below the
-// first record all have open days.
+// Each record d before today opens a stretch of texts up to the next record
+// (up to today after the last one). When d is a day of ten characters
+// ending in a digit, the part of the stretch past d's own payments starts
+// at d with that digit raised ("desde": 2026-03-14 gives 2026-03-15,
+// 2026-03-19 gives 2026-03-1:), and every payment there has an open day,
+// since its day lies between two records: the stretch holds an open payment
+// exactly when that part holds any, one seek in the index on pagos(fecha),
+// and none at all when the next record is that text itself, as between two
+// days closed one after the other. For any other record the stretch is read
+// from its top: the last payment below the next record has an open day
+// whenever the stretch holds one, and an open day there means that some
+// stretch up to this one holds one. So the first stretch that passes its
+// test holds the earliest open payment, with at most the payments of one
+// closed day before it. Payments below the first record all have open days.
 inline constexpr const char* SQL_DIA_PENDIENTE =
     "WITH tramos AS ("
     " SELECT fecha AS antes, LEAD(fecha, 1, ?1) OVER (ORDER BY fecha) AS hasta,"
