@@ -39,7 +39,9 @@ void registrar(const std::string& nombre, const HistoriaPagos& h, bool una_vez)
             if (dia != h.dia_abierto) s.SkipWithError("día pendiente inesperado");
         }
     }));
-    // Its one statement on a connection already open.
+    // The server's one statement on a connection already open: there, the
+    // search without opening a session; on the file, what the walk over
+    // the records is chosen against.
     b.push_back(benchmark::RegisterBenchmark(fila("dia_pendiente", "_Piso").c_str(), [h, hoy](benchmark::State& s) {
         Conexion c(h.rutas.DB_PATH);
         for (auto _ : s) benchmark::DoNotOptimize(c.ejecutar(SQL_DIA_PENDIENTE, {hoy}));
