@@ -1,7 +1,7 @@
 // Cash closing on a short and on a ten-year payment history, with days of
 // about the same size (500 and 548 payments): the forgotten-day search that
 // runs at every start and a day's totals, each next to its floor, the bare
-// statement on the same file. Both files are generated once and kept in the
+// statements on the same file. Both files are generated once and kept in the
 // temporary folder. With CAFETERIA_PG the same histories are generated into
 // databases on that server and measured there too ("_servidor" rows, their
 // floors the same statements on a server connection already open).
@@ -24,12 +24,6 @@
 
 namespace {
 
-// The plain statement that the forgotten-day search replaces: it reads
-// every payment of the history.
-constexpr const char* SQL_PENDIENTE_LLANO =
-    "SELECT MIN(substr(fecha, 1, 10)) FROM pagos WHERE substr(fecha, 1, 10) < ?1 "
-    "AND substr(fecha, 1, 10) NOT IN (SELECT fecha FROM cierres_caja WHERE fecha IS NOT NULL)";
-
 void registrar(const std::string& nombre, const HistoriaPagos& h, bool una_vez)
 {
     static const RelojHistoria reloj;
@@ -45,9 +39,12 @@ void registrar(const std::string& nombre, const HistoriaPagos& h, bool una_vez)
             if (dia != h.dia_abierto) s.SkipWithError("día pendiente inesperado");
         }
     }));
+    // The server's one statement on a connection already open: there, the
+    // search without opening a session; on the file, what the walk over
+    // the records is chosen against.
     b.push_back(benchmark::RegisterBenchmark(fila("dia_pendiente", "_Piso").c_str(), [h, hoy](benchmark::State& s) {
         Conexion c(h.rutas.DB_PATH);
-        for (auto _ : s) benchmark::DoNotOptimize(c.ejecutar(SQL_PENDIENTE_LLANO, {hoy}));
+        for (auto _ : s) benchmark::DoNotOptimize(c.ejecutar(SQL_DIA_PENDIENTE, {hoy}));
     }));
     b.push_back(benchmark::RegisterBenchmark(fila("datos_dia", "").c_str(), [h](benchmark::State& s) {
         for (auto _ : s) benchmark::DoNotOptimize(obtener_datos_dia(h.rutas, h.dia_abierto));

@@ -122,10 +122,70 @@ TEST_P(DiaPendiente, ElMasAntiguoPrimeroYLosCerradosNoVuelven)
     EXPECT_EQ(verificar_cierre_pendiente(rutas, reloj), std::nullopt);
 }
 
-// The search walks the closed days and reads payments only in the gaps
-// between them. Against the plain reading of the rule, over awkward texts
-// and records that are no payment's day, it must give the same day for every
-// choice of closed days.
+// Histories a café leaves behind, each with the day the search must offer
+// on 2026-03-20.
+TEST_P(DiaPendiente, HistoriasConSuDiaPendiente)
+{
+    struct Caso {
+        const char* nombre;
+        std::vector<std::string> pagos;
+        std::vector<std::string> cerrados;
+        std::optional<std::string> esperado;
+    };
+    // Ten days from the 5th to the 14th, each with two payments, and those
+    // of them closed.
+    std::vector<std::string> diez_dias;
+    const auto cerrados_menos = [&](int abierto) {
+        std::vector<std::string> cerrados;
+        for (int d = 5; d <= 14; ++d)
+            if (d != abierto) cerrados.push_back("2026-03-" + std::string(d < 10 ? "0" : "") + std::to_string(d));
+        return cerrados;
+    };
+    for (const std::string& dia : cerrados_menos(0))
+        diez_dias.insert(diez_dias.end(), {dia + " 09:00:00", dia + " 21:00:00"});
+    const std::vector<Caso> casos = {
+        {"sin pagos", {}, {"2026-03-01"}, std::nullopt},
+        {"solo hoy", {"2026-03-20 08:00:00", "2026-03-20 09:00:00"}, {}, std::nullopt},
+        {"todo cerrado", diez_dias, cerrados_menos(0), std::nullopt},
+        {"diez días, uno abierto en medio", diez_dias, cerrados_menos(10), "2026-03-10"},
+        {"diez días, abierto tras el cambio de decena", diez_dias, cerrados_menos(12), "2026-03-12"},
+        {"el primero abierto", diez_dias, {"2026-03-06", "2026-03-07"}, "2026-03-05"},
+        {"el último abierto", {"2026-03-18 10:00:00", "2026-03-19 23:59:59"}, {"2026-03-18"}, "2026-03-19"},
+        {"un mes sin cierres entre dos días cerrados",
+         {"2026-02-14 10:00:00", "2026-03-01 10:00:00", "2026-03-15 10:00:00"},
+         {"2026-02-14", "2026-03-15"},
+         "2026-03-01"},
+        {"días sin pagos entre los cerrados",
+         {"2026-03-01 10:00:00", "2026-03-09 10:00:00", "2026-03-12 10:00:00"},
+         {"2026-03-01", "2026-03-02", "2026-03-12"},
+         "2026-03-09"},
+        {"un cierre con hora no cierra su día",
+         {"2026-03-10 09:00:00", "2026-03-11 09:00:00"},
+         {"2026-03-10 09:00:00", "2026-03-11"},
+         "2026-03-10"},
+        {"un cierre con hora dentro de un día cerrado",
+         {"2026-03-10 09:00:00", "2026-03-10 20:00:00", "2026-03-11 09:00:00"},
+         {"2026-03-10", "2026-03-10 12:00:00"},
+         "2026-03-11"},
+        {"un cierre corto cierra solo ese texto",
+         {"2026-03-1", "2026-03-10 09:00:00"},
+         {"2026-03-1", "2026-03-11"},
+         "2026-03-10"},
+    };
+    reloj.fijar("2026-03-20 08:00:00");
+    Conexion c(rutas.DB_PATH);
+    for (const Caso& caso : casos) {
+        c.ejecutar("DELETE FROM pagos");
+        c.ejecutar("DELETE FROM cierres_caja");
+        for (const std::string& f : caso.pagos) c.ejecutar("INSERT INTO pagos (fecha) VALUES (?)", {f});
+        for (const std::string& dia : caso.cerrados) c.ejecutar("INSERT INTO cierres_caja (fecha) VALUES (?)", {dia});
+        EXPECT_EQ(verificar_cierre_pendiente(rutas, reloj), caso.esperado) << caso.nombre;
+    }
+}
+
+// Against the plain reading of the rule, over awkward texts and records that
+// are no payment's day, the search must give the same day for every choice
+// of closed days.
 TEST_P(DiaPendiente, ElRecorridoDaLoMismoQueLeerTodosLosPagos)
 {
     const std::vector<std::string> fechas = {
@@ -165,6 +225,10 @@ TEST_P(DiaPendiente, ElRecorridoDaLoMismoQueLeerTodosLosPagos)
             {std::string("2026-03-14")});
         const auto esperado = es_nulo(plano[0][0]) ? std::nullopt : std::optional(texto(plano[0][0]));
         ASSERT_EQ(verificar_cierre_pendiente(rutas, reloj), esperado) << "cerrados " << cerrados;
+        // The server's one statement, on either engine.
+        const Filas una = c.ejecutar(SQL_DIA_PENDIENTE, {std::string("2026-03-14")});
+        ASSERT_EQ(es_nulo(una[0][0]) ? std::nullopt : std::optional(texto(una[0][0])), esperado)
+            << "cerrados " << cerrados;
     }
 }
 
@@ -181,6 +245,24 @@ TEST_F(PlanSqlite, LasBusquedasDePagosUsanElIndice)
         EXPECT_NE(plan.find("idx_pagos_fecha (fecha>? AND fecha<?)"), std::string::npos) << plan;
         EXPECT_EQ(plan.find("SCAN"), std::string::npos) << plan;
     }
+}
+
+TEST_F(PlanSqlite, ElDiaPendienteLeePagosSoloPorElIndice)
+{
+    int lecturas = 0;
+    std::string plan;
+    for (const Fila& f : sql(std::string("EXPLAIN QUERY PLAN ") + SQL_DIA_PENDIENTE, {std::string("2026-03-20")})) {
+        const std::string paso = texto(f.back());
+        plan += paso + "\n";
+        // The payments are named "p" in the statement.
+        const bool pagos = paso == "SCAN p" || paso.starts_with("SCAN p ") || paso.starts_with("SEARCH p ")
+                           || paso.find("pagos") != std::string::npos;
+        if (pagos) {
+            ++lecturas;
+            EXPECT_TRUE(paso.starts_with("SEARCH p USING COVERING INDEX idx_pagos_fecha (")) << paso;
+        }
+    }
+    EXPECT_GT(lecturas, 0) << plan;
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "store/caja/reporte_ventas_datos.h"
 #include "store/caja/sql_cierre.h"
 #include "store/esquema.h"
+#include "store/motor/dialecto.h"
 #include "store/venta/sql_ventas.h"
 
 namespace {
@@ -64,6 +65,42 @@ Frontera frontera_tras(const std::string& dia, long long caracteres)
     if (caracteres < LARGO_DIA) return {dia, false};
     // More: the day of no text at all.
     return {dia, true};
+}
+
+// The search on a file, where a seek costs a few microseconds: walking the
+// records here is quicker than the one statement a server gets. `hoy` is
+// today's text.
+std::optional<std::string> recorrer_cierres(Conexion& c, const std::string& hoy)
+{
+    // One read transaction for the whole search: the file is locked once
+    // instead of at every seek. Closing the connection ends it.
+    c.ejecutar("BEGIN");
+    Sentencia desde(c, SQL_PRIMER_PAGO_DESDE);
+    Sentencia tras(c, SQL_PRIMER_PAGO_TRAS);
+    // The day of the first payment from the frontier up to `hasta`.
+    auto primer_dia = [&](const Frontera& f, const std::string& hasta) -> std::optional<std::string> {
+        const Filas p = ejecutar_de_nuevo(f.incluye_texto ? desde : tras, {f.texto, hasta});
+        if (p.empty()) return std::nullopt;
+        return texto(p[0][0]);
+    };
+
+    // Walk the closed days in order. Between the frontier and the next
+    // closed day no payment may lie: the first one there has an open day,
+    // and it is the earliest, since the days of the payments follow the
+    // order of their texts. Consecutive days usually leave nothing between
+    // them (the frontier after 2026-03-14 is 2026-03-15), so the payments
+    // are read only at the few gaps in between.
+    Frontera f;
+    for (const Fila& cierre : c.ejecutar(SQL_CIERRES_ANTES_DE, {hoy})) {
+        const std::string dia = texto(cierre[0]);
+        // A record past the frontier's text leaves a gap to look into; one
+        // below it (a longer text that begins with a closed day) is no day.
+        if (dia < f.texto) continue;
+        if (f.texto < dia)
+            if (auto abierto = primer_dia(f, dia)) return abierto;
+        f = frontera_tras(dia, entero(cierre[1]));
+    }
+    return primer_dia(f, hoy);
 }
 
 }  // namespace
@@ -145,35 +182,10 @@ std::optional<std::string> verificar_cierre_pendiente(const Rutas& rutas, const 
     // A payment's day (its first ten characters) is earlier than today
     // exactly when the payment's whole text is.
     const std::string hoy = formatear(reloj.ahora(), FORMATO_DIA);
-    // One read transaction for the whole search: the file is locked once
-    // instead of at every seek. Closing the connection ends it.
-    c->ejecutar("BEGIN");
-    Sentencia desde(*c, SQL_PRIMER_PAGO_DESDE);
-    Sentencia tras(*c, SQL_PRIMER_PAGO_TRAS);
-    // The day of the first payment from the frontier up to `hasta`.
-    auto primer_dia = [&](const Frontera& f, const std::string& hasta) -> std::optional<std::string> {
-        const Filas p = ejecutar_de_nuevo(f.incluye_texto ? desde : tras, {f.texto, hasta});
-        if (p.empty()) return std::nullopt;
-        return texto(p[0][0]);
-    };
-
-    // Walk the closed days in order. Between the frontier and the next
-    // closed day no payment may lie: the first one there has an open day,
-    // and it is the earliest, since the days of the payments follow the
-    // order of their texts. Consecutive days usually leave nothing between
-    // them (the frontier after 2026-03-14 is 2026-03-15), so the payments
-    // are read only at the few gaps in between.
-    Frontera f;
-    for (const Fila& cierre : c->ejecutar(SQL_CIERRES_ANTES_DE, {hoy})) {
-        const std::string dia = texto(cierre[0]);
-        // A record past the frontier's text leaves a gap to look into; one
-        // below it (a longer text that begins with a closed day) is no day.
-        if (dia < f.texto) continue;
-        if (f.texto < dia)
-            if (auto abierto = primer_dia(f, dia)) return abierto;
-        f = frontera_tras(dia, entero(cierre[1]));
-    }
-    return primer_dia(f, hoy);
+    if (!dialecto(*c).viaje_por_sentencia()) return recorrer_cierres(*c, hoy);
+    const Filas dia = c->ejecutar(SQL_DIA_PENDIENTE, {hoy});
+    if (es_nulo(dia.at(0).at(0))) return std::nullopt;
+    return texto(dia[0][0]);
 }
 
 std::unique_ptr<Conexion> conectar(const Rutas& rutas)

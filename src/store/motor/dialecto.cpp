@@ -52,6 +52,7 @@ public:
     }
 
     bool indice_nombres_aparte() const override { return true; }
+    bool viaje_por_sentencia() const override { return false; }
 
     std::string patron_like(std::string_view patron) const override { return std::string(patron); }
 
@@ -86,6 +87,7 @@ public:
     }
 
     bool indice_nombres_aparte() const override { return false; }
+    bool viaje_por_sentencia() const override { return true; }
 
     // The server's LIKE reads a backslash as an escape, which SQLite's does
     // not.

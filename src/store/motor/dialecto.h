@@ -39,6 +39,11 @@ public:
     // other character itself), as this engine's LIKE reads it.
     virtual std::string patron_like(std::string_view patron) const = 0;
 
+    // Whether every statement is a round trip to a server: a search of many
+    // small seeks is then better sent as one statement, which the file's
+    // engine would run more slowly than the seeks themselves.
+    virtual bool viaje_por_sentencia() const = 0;
+
     // A statement that lowers the id sequence of `tabla` (a constant table
     // name with an "id" key) so that the next row takes the highest id left
     // plus one. It takes the table's name as its only value.
