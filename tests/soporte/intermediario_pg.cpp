@@ -50,7 +50,8 @@ std::uint32_t largo(const std::string& b, std::size_t i)
 // extended protocol ('P', an empty name, then the text).
 bool es_commit(const std::string& b, std::size_t i, std::uint32_t n)
 {
-    static const std::string commit("COMMIT", 7);  // with its terminating zero
+    using namespace std::string_literals;
+    static const std::string commit = "COMMIT\0"s;  // with its terminating zero
     const std::string cuerpo = b.substr(i + 5, n - 4);
     if (b[i] == 'Q') return cuerpo == commit;
     return b[i] == 'P' && cuerpo.compare(0, 1 + commit.size(), std::string(1, '\0') + commit) == 0;
