@@ -10,6 +10,7 @@
 #include "store/caja/cierre_datos.h"
 #include "store/catalogo/busqueda_productos.h"
 #include "store/impresion/comandas_datos.h"
+#include "store/mesas/dividir_datos.h"
 #include "store/venta/venta_datos.h"
 
 namespace {
@@ -43,6 +44,13 @@ protected:
     Resultado vender(const std::string& db_path)
     {
         return registrar_venta(db_path, armar_venta({{"Café", 2.0}}, 0, "Efectivo", reloj.ahora(), std::nullopt));
+    }
+
+    // A go-between in front of the test server, for cutting a COMMIT.
+    std::unique_ptr<IntermediarioPg> intermediario()
+    {
+        const Filas s = sql("SELECT current_setting('unix_socket_directories'), current_setting('port')::integer");
+        return std::make_unique<IntermediarioPg>(texto(s.at(0).at(0)), static_cast<int>(entero(s.at(0).at(1))));
     }
 };
 
@@ -94,11 +102,10 @@ TEST_F(SesionServidor, UnaSesionPerdidaSeReemplazaSinAviso)
 // and the sale goes on as recorded. Either way it is never sent twice.
 TEST_F(SesionServidor, VentaConElCommitSinRespuesta)
 {
-    const Filas socket = sql("SELECT current_setting('unix_socket_directories'), current_setting('port')::integer");
-    IntermediarioPg intermediario(texto(socket.at(0).at(0)), static_cast<int>(entero(socket.at(0).at(1))));
-    const std::string por_el_intermediario = rutas.DB_PATH + intermediario.por_aqui();
+    const auto intermediario = this->intermediario();
+    const std::string por_el_intermediario = rutas.DB_PATH + intermediario->por_aqui();
 
-    intermediario.cortar_el_proximo_commit(IntermediarioPg::Corte::AntesDelCommit);
+    intermediario->cortar_el_proximo_commit(IntermediarioPg::Corte::AntesDelCommit);
     Resultado r;
     salida_de([&] { r = vender(por_el_intermediario); });
     EXPECT_FALSE(r.ok);
@@ -107,12 +114,33 @@ TEST_F(SesionServidor, VentaConElCommitSinRespuesta)
     EXPECT_EQ(sql("SELECT count(*) FROM ventas"), (Filas{{0LL}}));
     EXPECT_EQ(sql("SELECT count(*) FROM pagos"), (Filas{{0LL}}));
 
-    intermediario.cortar_el_proximo_commit(IntermediarioPg::Corte::DespuesDelCommit);
+    intermediario->cortar_el_proximo_commit(IntermediarioPg::Corte::DespuesDelCommit);
     salida_de([&] { r = vender(por_el_intermediario); });
     ASSERT_TRUE(r.ok) << r.error;
     EXPECT_EQ(r.filas, (Filas{{1LL}}));
     EXPECT_EQ(sql("SELECT numero FROM ventas"), (Filas{{1LL}}));
     EXPECT_EQ(sql("SELECT count(*), sum(monto) FROM pagos"), (Filas{{1LL, 2.0}}));
+}
+
+// A part of a split table paid while the COMMIT loses its answer: the part
+// is found recorded, once, and the table keeps the other part to pay.
+TEST_F(SesionServidor, ParteCobradaConElCommitSinRespuesta)
+{
+    sql("INSERT INTO mesas (numero, estado, descuento, observacion) VALUES ('5', 'ocupada', 0, '')");
+    for (int i = 0; i < 2; ++i) sql("INSERT INTO pedidos_mesa (mesa, producto, precio) VALUES ('5', 'Café', 2.0)");
+    ASSERT_TRUE(
+        guardar_division(rutas.DB_PATH, "5", leer_cuenta_mesa(rutas.DB_PATH, "5").value(), 2, false, {1, 2}).ok);
+    const auto intermediario = this->intermediario();
+    const CuentaMesa vista = leer_cuenta_mesa(rutas.DB_PATH, "5").value();
+    const Venta venta = venta_de_parte(vista, 1, "Efectivo", reloj.ahora(), "5");
+
+    intermediario->cortar_el_proximo_commit(IntermediarioPg::Corte::DespuesDelCommit);
+    Resultado r;
+    salida_de([&] { r = cobrar_parte(rutas.DB_PATH + intermediario->por_aqui(), "5", vista, 1, venta); });
+    ASSERT_TRUE(r.ok) << r.error;
+    EXPECT_EQ(r.filas, (Filas{{1LL}}));
+    EXPECT_EQ(sql("SELECT numero, parte FROM ventas_partes"), (Filas{{1LL, 1LL}}));
+    EXPECT_EQ(sql("SELECT count(*) FROM pedidos_mesa WHERE mesa = '5'"), (Filas{{1LL}}));
 }
 
 }  // namespace

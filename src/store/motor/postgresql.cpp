@@ -46,20 +46,15 @@ int codigo_sqlite(std::string_view estado)
     return SQLITE_ERROR;
 }
 
-// The server's own words when it gave any, libpq's otherwise.
-std::string mensaje_de(PGconn* conexion, const PGresult* r)
-{
-    const char* primario = r ? PQresultErrorField(r, PG_DIAG_MESSAGE_PRIMARY) : nullptr;
-    return primario ? std::string(primario) : recortado(PQerrorMessage(conexion));
-}
-
 [[noreturn]] void fallar(PGconn* conexion, const PGresult* r)
 {
     const char* estado = r ? PQresultErrorField(r, PG_DIAG_SQLSTATE) : nullptr;
+    const char* primario = r ? PQresultErrorField(r, PG_DIAG_MESSAGE_PRIMARY) : nullptr;
     std::string sqlstate = estado ? estado : "";
     // A lost connection comes back without a SQLSTATE: libpq itself noticed.
     if (sqlstate.empty() && PQstatus(conexion) == CONNECTION_BAD) sqlstate = "08006";
-    throw ErrorBD(mensaje_de(conexion, r), codigo_sqlite(sqlstate), sqlstate);
+    throw ErrorBD(primario ? std::string(primario) : recortado(PQerrorMessage(conexion)), codigo_sqlite(sqlstate),
+                  sqlstate);
 }
 
 bool correcto(const PGresult* r)

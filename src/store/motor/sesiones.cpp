@@ -55,11 +55,13 @@ Guardadas& guardadas()
 // waiting (libpq's sockets never block). A server that ended the session
 // sent its last message and closed: the first read takes the message, the
 // second finds the end.
+bool ociosa(pg_conn* s) { return PQstatus(s) == CONNECTION_OK && sin_transaccion(s); }
+
 bool sigue_viva(pg_conn* s)
 {
     for (int i = 0; i < 2; ++i)
         if (PQconsumeInput(s) != 1) return false;
-    return PQstatus(s) == CONNECTION_OK && PQtransactionStatus(s) == PQTRANS_IDLE;
+    return ociosa(s);
 }
 
 }  // namespace
@@ -95,11 +97,10 @@ void devolver_sesion(const std::string& conninfo, pg_conn* sesion) noexcept
         g.heredadas.push_back(sesion);
         return;
     }
-    if (PQstatus(sesion) == CONNECTION_OK && PQtransactionStatus(sesion) != PQTRANS_IDLE)
+    if (PQstatus(sesion) == CONNECTION_OK && !sin_transaccion(sesion))
         ejecutar_en_servidor_sin_fallar(sesion, "ROLLBACK");
     std::vector<pg_conn*>& libres = g.libres[conninfo];
-    if (PQstatus(sesion) == CONNECTION_OK && PQtransactionStatus(sesion) == PQTRANS_IDLE
-        && libres.size() < GUARDADAS_POR_SERVIDOR)
+    if (ociosa(sesion) && libres.size() < GUARDADAS_POR_SERVIDOR)
         libres.push_back(sesion);
     else
         PQfinish(sesion);
